@@ -1,0 +1,82 @@
+#include "Graphics.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QPalette>
+#include <QWidget>
+
+#include <array>
+
+namespace {
+
+struct FontSubstitute
+{
+    const char *designName;
+    const char *freeName;
+    QFont::StyleHint kind;
+};
+
+constexpr std::array<FontSubstitute, 3> substitutes{{
+    {"MS Sans Serif", "Liberation Sans", QFont::SansSerif},
+    {"Times New Roman", "Liberation Serif", QFont::Serif},
+    {"Courier New", "Liberation Mono", QFont::Monospace},
+}};
+
+QColor ToQColor(TColor color, const QPalette &palette)
+{
+    switch (color) {
+    case clBtnFace:
+        return palette.color(QPalette::Button);
+    case clWindowText:
+        return palette.color(QPalette::WindowText);
+    default:
+        return QColor::fromRgb(color);
+    }
+}
+
+} // namespace
+
+QFont ToQFont(const TFont &font)
+{
+    QFont result;
+    QString family = QString::fromStdString(font.Name);
+    for (const auto &substitute : substitutes) {
+        if (family == QLatin1String(substitute.designName)) {
+            result.setStyleHint(substitute.kind);
+            family = QFontDatabase::hasFamily(QLatin1String(substitute.freeName))
+                         ? QString::fromLatin1(substitute.freeName)
+                         : QFontDatabase::systemFont(substitute.kind == QFont::Monospace
+                                                         ? QFontDatabase::FixedFont
+                                                         : QFontDatabase::GeneralFont)
+                               .family();
+        }
+    }
+    result.setFamily(family);
+    result.setPointSize(font.Size);
+    result.setBold(font.Style.Bold);
+    result.setItalic(font.Style.Italic);
+    return result;
+}
+
+void ApplyBackgroundColor(QWidget &widget, TColor color)
+{
+    if (color == clBtnFace) {
+        return; // the face colour is what every control already paints with
+    }
+    QPalette palette = widget.palette();
+    const QColor qcolor = ToQColor(color, palette);
+    palette.setColor(QPalette::Base, qcolor);
+    palette.setColor(QPalette::Window, qcolor);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+void ApplyTextColor(QWidget &widget, TColor color)
+{
+    QPalette palette = widget.palette();
+    const QColor qcolor = ToQColor(color, palette);
+    palette.setColor(QPalette::WindowText, qcolor);
+    palette.setColor(QPalette::Text, qcolor);
+    palette.setColor(QPalette::ButtonText, qcolor);
+    widget.setPalette(palette);
+}

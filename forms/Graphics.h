@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class QColor;
+class QFont;
+class QWidget;
+
+// Colours as 0xRRGGBB, or one of the system colours below, which follow the desktop's palette.
+using TColor = std::uint32_t;
+
+inline constexpr TColor clNavy = 0x000080;
+inline constexpr TColor clYellow = 0xFFFF00;
+inline constexpr TColor clGreen = 0x008000;
+inline constexpr TColor clMaroon = 0x800000;
+inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clBtnFace = 0xFF000001;
+inline constexpr TColor clWindowText = 0xFF000002;
+
+struct TFontStyles
+{
+    bool Bold = false;
+    bool Italic = false;
+};
+
+inline constexpr TFontStyles fsBold{true, false};
+inline constexpr TFontStyles fsBoldItalic{true, true};
+
+struct TFont
+{
+    std::string Name;
+    int Size = 8; // points
+    TFontStyles Style;
+    TColor Color = clWindowText;
+};
+
+// The face that stands in on this desktop for a font named in the layout: the metric-compatible
+// free face where one is installed, otherwise the desktop's own face of the same kind.
+QFont ToQFont(const TFont &font);
+
+// Applies a colour to the role a control paints its face (background) or text with.
+void ApplyBackgroundColor(QWidget &widget, TColor color);
+void ApplyTextColor(QWidget &widget, TColor color);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "TControl.h"
+
+#include <QCheckBox>
+
+#include <string>
+
+// A check box; it grows to the right where its caption needs more room than designed.
+class TCheckBox : public QCheckBox, public TControl
+{
+public:
+    explicit TCheckBox(TWinControl *parent);
+
+    void SetCaption(const std::string &caption);
+    bool Checked() const { return isChecked(); }
+    void SetChecked(bool checked) { setChecked(checked); }
+
+protected:
+    void ApplyBounds() override { ApplyBoundsGrownTo(sizeHint()); }
+};

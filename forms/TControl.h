@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Graphics.h"
+#include "TObject.h"
+
+#include <QRect>
+
+#include <string>
+
+class QWidget;
+class TForm;
+class TWinControl;
+
+// The layout is designed at 96 pixels per inch; on a screen with another logical dpi every
+// position and size is scaled by the same ratio (fonts given in points follow by themselves).
+double DesignScale();
+int Scaled(int designPixels);
+
+// What every control of a form has: its place in design pixels, relative to its parent's client
+// area, its tab order, font and colours. A control kind derives from its Qt widget and from this.
+class TControl : public TObject
+{
+public:
+    void SetBounds(int left, int top, int width, int height);
+    QRect DesignBounds() const { return designBounds_; }
+
+    int TabOrder() const { return tabOrder_; }
+    void SetTabOrder(int order) { tabOrder_ = order; }
+    bool TabStop() const { return tabStop_; }
+
+    void SetFont(const TFont &font);
+    void SetColor(TColor color);
+    void SetEnabled(bool enabled);
+    bool Enabled() const;
+    // The name a screen reader announces for the control.
+    void SetAccessibleName(const std::string &name);
+
+    TWinControl *Parent() const { return parent_; }
+    QWidget &Widget() const { return widget_; }
+    TForm *Form() const;
+
+protected:
+    TControl(QWidget &widget, TWinControl *parent, bool tabStop);
+
+    // Places the widget at its scaled design bounds; self-sizing kinds adjust the result.
+    // Runs again whenever the bounds, the font or (for kinds with a caption) the text change.
+    virtual void ApplyBounds();
+    // The scaled design bounds, grown to the right and down where the text needs more.
+    void ApplyBoundsGrownTo(QSize needed);
+
+private:
+    QWidget &widget_;
+    TWinControl *parent_;
+    QRect designBounds_;
+    int tabOrder_ = 0;
+    bool tabStop_;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "TControl.h"
+
+#include <QLineEdit>
+
+#include <string>
+
+// A one-line edit box.
+class TEdit : public QLineEdit, public TControl
+{
+public:
+    explicit TEdit(TWinControl *parent);
+
+    std::string Text() const { return text().toStdString(); }
+    void SetText(const std::string &text);
+};

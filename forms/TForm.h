@@ -1,0 +1,59 @@
+#pragma once
+
+#include "TWinControl.h"
+
+#include <QWidget>
+
+#include <string>
+
+class QScrollArea;
+class QVBoxLayout;
+class TBitBtn;
+
+enum TModalResult { mrNone = 0, mrOk = 1 };
+
+// A top-level window. Its controls sit on a client area that scrolls where the window is
+// smaller than they need; bars docked at the bottom stay along the bottom edge.
+//
+// Keyboard: the first tab stop has the focus when the window first shows; Tab and Shift+Tab go
+// through the tab stops in tab order and wrap; Enter on anything but a button clicks the first
+// default button; a button's mnemonic letter works with Alt anywhere and alone wherever the
+// focused control takes no typed characters.
+class TForm : public QWidget, public TWinControl
+{
+public:
+    TForm();
+
+    void SetCaption(const std::string &caption);
+    QWidget &ClientWidget() override;
+    void DockAtBottom(QWidget &bar);
+
+    void Show();
+    void Close();
+
+    TModalResult ModalResult() const { return modalResult_; }
+    void SetModalResult(TModalResult result) { modalResult_ = result; }
+
+    TNotifyEvent OnCreate;
+
+    // Called once the form and its controls are built: sets the focus chain and the client
+    // area's extent, then runs OnCreate.
+    void Loaded();
+
+protected:
+    // The bounds are the window's outer bounds, designed for a frame of 8-pixel borders and a
+    // 30-pixel caption bar; the client area gets what is inside that frame.
+    void ApplyBounds() override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    TBitBtn *FirstDefaultButton() const;
+    TBitBtn *ButtonWithMnemonic(QChar letter) const;
+
+    QVBoxLayout *layout_;
+    QScrollArea *scrollArea_;
+    QWidget *client_;
+    TModalResult modalResult_ = mrNone;
+    bool shownBefore_ = false;
+};

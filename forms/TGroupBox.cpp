@@ -1,0 +1,8 @@
+#include "TGroupBox.h"
+
+TGroupBox::TGroupBox(TWinControl *parent) : QGroupBox(nullptr), TWinControl(*this, parent, false) {}
+
+void TGroupBox::SetCaption(const std::string &caption)
+{
+    setTitle(QString::fromStdString(caption));
+}

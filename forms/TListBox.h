@@ -1,0 +1,63 @@
+#pragma once
+
+#include "TControl.h"
+
+#include <QAbstractListModel>
+#include <QListView>
+
+#include "DeferredCall.h"
+
+#include <string>
+#include <vector>
+
+// The lines of a list box, kept as plain strings in one vector. The view is told of all changes
+// made since the last pass of the event loop at once, and only the lines it paints are turned
+// into Qt strings.
+class TListBoxStrings : public QAbstractListModel
+{
+public:
+    TListBoxStrings();
+
+    void Add(std::string line);
+    void Clear();
+    int Count() const { return static_cast<int>(lines_.size()); }
+    // Throws std::out_of_range for an index that is not a line.
+    const std::string &Strings(int index) const;
+
+    // Tells the view now of changes not yet told.
+    void Publish() { publish_.RunNow(); }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+private:
+    void TellView();
+
+    std::vector<std::string> lines_;
+    int rowsTold_ = 0;
+    bool clearedSinceTold_ = false;
+    DeferredCall publish_;
+};
+
+// A single-selection list of text lines. OnClick fires when the user selects a line with the
+// mouse or the keyboard, not when the program empties the list.
+class TListBox : public QListView, public TControl
+{
+public:
+    explicit TListBox(TWinControl *parent);
+
+    TListBoxStrings &Items() { return items_; }
+    // The selected line, counting from 0, or -1 when none is selected.
+    int ItemIndex();
+    void SetItemHeight(int height);
+    int ItemHeight() const { return itemHeight_; }
+
+    TNotifyEvent OnClick;
+
+protected:
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+
+private:
+    TListBoxStrings items_;
+    int itemHeight_ = 13;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "TControl.h"
+
+#include <QScrollBar>
+
+// A horizontal scroll bar and tab stop. OnChange fires once for every change of position the
+// user makes (arrows and arrow keys, clicks in the track and Page Up/Down, Home/End, every step
+// of a thumb drag) and never when the position stays where it is.
+class TScrollBar : public QScrollBar, public TControl
+{
+public:
+    explicit TScrollBar(TWinControl *parent);
+
+    void SetMin(int min) { setMinimum(min); }
+    void SetMax(int max) { setMaximum(max); }
+    int Position() const { return value(); }
+    void SetPosition(int position) { setValue(position); }
+    void SetSmallChange(int step) { setSingleStep(step); }
+    void SetLargeChange(int step) { setPageStep(step); }
+
+    TNotifyEvent OnChange;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};

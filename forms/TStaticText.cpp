@@ -1,0 +1,16 @@
+#include "TStaticText.h"
+
+TStaticText::TStaticText(TWinControl *parent) : QLabel(nullptr), TControl(*this, parent, false)
+{
+    setMargin(0);
+    setIndent(0);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TStaticText::SetCaption(const std::string &caption)
+{
+    setText(QString::fromStdString(caption));
+    ApplyBounds();
+}
+
+

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "TControl.h"
+
+#include "DeferredCall.h"
+
+#include <QAbstractTableModel>
+#include <QTableView>
+
+#include <string>
+#include <vector>
+
+// The cells of a string grid, kept as plain strings in one vector, row by row. The view is told
+// of the cells changed since the last pass of the event loop as one range.
+class TStringGridCells : public QAbstractTableModel
+{
+public:
+    TStringGridCells();
+
+    void Resize(int colCount, int rowCount);
+    int ColCount() const { return colCount_; }
+    int RowCount() const { return rowCount_; }
+    // Both throw std::out_of_range for a cell outside the grid.
+    const std::string &Cell(int col, int row) const;
+    void SetCell(int col, int row, std::string text);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+private:
+    std::size_t Offset(int col, int row) const;
+    void TellView();
+
+    std::vector<std::string> cells_;
+    int colCount_ = 0;
+    int rowCount_ = 0;
+    QRect changed_; // columns by rows, not yet told to the view
+    DeferredCall publish_;
+};
+
+enum TScrollStyle { ssNone, ssVertical };
+
+// A grid of text cells with grid lines, no headers and no editing. Typed characters are left to
+// the form (for mnemonics), since the grid has no use for them.
+class TStringGrid : public QTableView, public TControl
+{
+public:
+    explicit TStringGrid(TWinControl *parent);
+
+    void SetColCount(int count) { cells_.Resize(count, cells_.RowCount()); }
+    void SetRowCount(int count) { cells_.Resize(cells_.ColCount(), count); }
+    int ColCount() const { return cells_.ColCount(); }
+    int RowCount() const { return cells_.RowCount(); }
+    void SetDefaultRowHeight(int height);
+    void SetDefaultColWidth(int width);
+    void SetScrollBars(TScrollStyle style);
+
+    const std::string &Cells(int col, int row) const { return cells_.Cell(col, row); }
+    void SetCells(int col, int row, std::string text) { cells_.SetCell(col, row, std::move(text)); }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    TStringGridCells cells_;
+};

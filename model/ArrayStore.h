@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// The data the program keeps: the array the fills write, how many of its elements are in use,
+// the last sign draw of the random fill and the bound for random magnitudes.
+inline constexpr int MaxElementCount = 10000;
+
+struct ArrayStore
+{
+    std::uint16_t ElementCount = 0;
+    std::array<std::int32_t, MaxElementCount> Elements{}; // positions 1 to 10000
+    std::uint8_t SignDraw = 0;
+    std::int32_t NumberRange = 0;
+
+    // Positions count from 1.
+    std::int32_t &At(int position) { return Elements[Index(position)]; }
+    std::int32_t At(int position) const { return Elements[Index(position)]; }
+
+    // The count comes from a scroll bar position; it is kept by its low 16 bits.
+    void SetElementCount(int count) { ElementCount = static_cast<std::uint16_t>(count); }
+
+private:
+    static std::size_t Index(int position) { return static_cast<std::size_t>(position - 1); }
+};

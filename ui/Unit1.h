@@ -1,0 +1,77 @@
+#pragma once
+
+#include "ArrayStore.h"
+#include "Random.h"
+#include "TBitBtn.h"
+#include "TCheckBox.h"
+#include "TEdit.h"
+#include "TForm.h"
+#include "TGroupBox.h"
+#include "TLabel.h"
+#include "TListBox.h"
+#include "TPanel.h"
+#include "TScrollBar.h"
+#include "TStaticText.h"
+#include "TStatusBar.h"
+#include "TStringGrid.h"
+
+#include <cstdint>
+
+class TForm1 : public TForm
+{
+public:
+    TForm1();
+
+    TPanel *Panel1;
+    TGroupBox *GroupBox1;
+    TLabel *Label1;
+    TStaticText *StaticText1;
+    TScrollBar *ScrollBar1;
+    TStaticText *StaticText2;
+    TStaticText *StaticText3;
+    TEdit *Edit1;
+    TCheckBox *CheckBox1;
+    TBitBtn *BitBtn2;
+    TBitBtn *BitBtn3;
+    TBitBtn *BitBtn4;
+    TBitBtn *BitBtn5;
+    TScrollBar *ScrollBar2;
+    TEdit *Edit2;
+    TStaticText *StaticText4;
+    TStaticText *StaticText5;
+    TListBox *ListBox1;
+    TStaticText *StaticText6;
+    TStaticText *StaticText7;
+    TStaticText *StaticText9;
+    TScrollBar *ScrollBar3;
+    TStaticText *StaticText10;
+    TStaticText *StaticText11;
+    TEdit *Edit3;
+    TGroupBox *GroupBox2;
+    TGroupBox *GroupBox3;
+    TBitBtn *BitBtn1;
+    TStaticText *StaticText8;
+    TBitBtn *BitBtn6;
+    TStringGrid *StringGrid1;
+    TStatusBar *StatusBar1;
+
+    void FormCreate(TObject *Sender);
+    void BitBtn2Click(TObject *Sender);
+    void BitBtn3Click(TObject *Sender);
+    void BitBtn4Click(TObject *Sender);
+    void BitBtn5Click(TObject *Sender);
+    void ScrollBar1Change(TObject *Sender);
+    void ScrollBar2Change(TObject *Sender);
+    void ScrollBar3Change(TObject *Sender);
+    void ListBox1Click(TObject *Sender);
+
+private:
+    void BuildControls();
+    void AttachEvents();
+    // Shows the element just stored at a position as a list line and a table row.
+    void ShowElement(int position, std::int32_t value);
+};
+
+extern TForm1 *Form1;
+extern ArrayStore Store;
+extern Random RandomSource;
