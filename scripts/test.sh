@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program in the debug and the sanitizer build and runs the
+# whole test suite headless. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh test
+
+# In CI warnings are errors.
+prefix=""
+if [ -n "${CI:-}" ]; then
+    prefix="ci-"
+fi
+jobs=$(nproc)
+started=$SECONDS
+
+for build in debug asan; do
+    echo "== ${build} build"
+    cmake --preset "${prefix}${build}" >/dev/null
+    cmake --build --preset "${prefix}${build}" --parallel "$jobs"
+done
+
+echo "== tests, debug build"
+ctest --preset "${prefix}debug" --parallel "$jobs"
+
+echo "== tests, sanitizer build"
+ASAN_OPTIONS=detect_leaks=1 ctest --preset "${prefix}asan" --parallel "$jobs" --label-exclude e2e
+
+echo "== all tests passed in $((SECONDS - started)) s"
