@@ -12,8 +12,7 @@ class DeferredCall
 public:
     DeferredCall(QObject &context, std::function<void()> call)
         : context_(context), call_(std::move(call))
-    {
-    }
+    {}
 
     void Request()
     {
@@ -21,7 +20,8 @@ public:
             return;
         }
         pending_ = true;
-        QMetaObject::invokeMethod(&context_, [this] { RunNow(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &context_, [this] { RunNow(); }, Qt::QueuedConnection);
     }
 
     void RunNow()

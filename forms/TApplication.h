@@ -11,7 +11,6 @@
 
 class QApplication;
 
-
 // The application object: brings up Qt, creates the forms, runs the event loop and reports
 // exceptions that escape an event handler.
 class TApplication

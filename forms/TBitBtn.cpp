@@ -81,7 +81,10 @@ void TBitBtn::SetKind(TBitBtnKind kind)
     }
 }
 
-void TBitBtn::SetCaption(const std::string &caption) { setText(QString::fromStdString(caption)); }
+void TBitBtn::SetCaption(const std::string &caption)
+{
+    setText(QString::fromStdString(caption));
+}
 
 void TBitBtn::Clicked()
 {

@@ -57,24 +57,37 @@ void TControl::SetFont(const TFont &font)
     ApplyBounds();
 }
 
-void TControl::SetColor(TColor color) { ApplyBackgroundColor(widget_, color); }
+void TControl::SetColor(TColor color)
+{
+    ApplyBackgroundColor(widget_, color);
+}
 
-void TControl::SetEnabled(bool enabled) { widget_.setEnabled(enabled); }
+void TControl::SetEnabled(bool enabled)
+{
+    widget_.setEnabled(enabled);
+}
 
-bool TControl::Enabled() const { return widget_.isEnabled(); }
+bool TControl::Enabled() const
+{
+    return widget_.isEnabled();
+}
 
 void TControl::SetAccessibleName(const std::string &name)
 {
     widget_.setAccessibleName(QString::fromStdString(name));
 }
 
-TForm *TControl::Form() const { return dynamic_cast<TForm *>(widget_.window()); }
+TForm *TControl::Form() const
+{
+    return dynamic_cast<TForm *>(widget_.window());
+}
 
 std::vector<TControl *> TWinControl::TabStops() const
 {
     std::vector<TControl *> ordered = controls_;
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const TControl *a, const TControl *b) { return a->TabOrder() < b->TabOrder(); });
+    std::stable_sort(ordered.begin(), ordered.end(), [](const TControl *a, const TControl *b) {
+        return a->TabOrder() < b->TabOrder();
+    });
     std::vector<TControl *> stops;
     for (TControl *control : ordered) {
         if (control->TabStop()) {

@@ -2,4 +2,7 @@
 
 TEdit::TEdit(TWinControl *parent) : QLineEdit(nullptr), TControl(*this, parent, true) {}
 
-void TEdit::SetText(const std::string &text) { setText(QString::fromStdString(text)); }
+void TEdit::SetText(const std::string &text)
+{
+    setText(QString::fromStdString(text));
+}

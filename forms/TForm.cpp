@@ -25,9 +25,15 @@ TForm::TForm()
     layout_->addWidget(scrollArea_, 1);
 }
 
-QWidget &TForm::ClientWidget() { return *client_; }
+QWidget &TForm::ClientWidget()
+{
+    return *client_;
+}
 
-void TForm::DockAtBottom(QWidget &bar) { layout_->addWidget(&bar, 0); }
+void TForm::DockAtBottom(QWidget &bar)
+{
+    layout_->addWidget(&bar, 0);
+}
 
 void TForm::SetCaption(const std::string &caption)
 {
@@ -54,9 +60,15 @@ void TForm::Loaded()
     FireEvent(OnCreate, this);
 }
 
-void TForm::Show() { show(); }
+void TForm::Show()
+{
+    show();
+}
 
-void TForm::Close() { close(); }
+void TForm::Close()
+{
+    close();
+}
 
 void TForm::showEvent(QShowEvent *event)
 {
@@ -97,7 +109,8 @@ TBitBtn *TForm::FirstDefaultButton() const
 {
     for (TControl *control : AllControls()) {
         auto *button = dynamic_cast<TBitBtn *>(control);
-        if (button != nullptr && button->isDefault() && button->isEnabled() && button->isVisible()) {
+        if (button != nullptr && button->isDefault() && button->isEnabled() &&
+            button->isVisible()) {
             return button;
         }
     }
@@ -106,7 +119,8 @@ TBitBtn *TForm::FirstDefaultButton() const
 
 TBitBtn *TForm::ButtonWithMnemonic(QChar letter) const
 {
-    const QKeySequence wanted(QKeyCombination(Qt::AltModifier, Qt::Key(letter.toUpper().unicode())));
+    const QKeySequence wanted(
+        QKeyCombination(Qt::AltModifier, Qt::Key(letter.toUpper().unicode())));
     for (TControl *control : AllControls()) {
         auto *button = dynamic_cast<TBitBtn *>(control);
         if (button != nullptr && button->isEnabled() && button->isVisible() &&

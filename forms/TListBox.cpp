@@ -14,8 +14,7 @@ class ItemHeightDelegate : public QStyledItemDelegate
 public:
     ItemHeightDelegate(QObject *parent, const int &height)
         : QStyledItemDelegate(parent), height_(height)
-    {
-    }
+    {}
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {

@@ -55,7 +55,8 @@ public:
     TNotifyEvent OnClick;
 
 protected:
-    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+    void selectionChanged(const QItemSelection &selected,
+                          const QItemSelection &deselected) override;
 
 private:
     TListBoxStrings items_;

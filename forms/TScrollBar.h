@@ -22,5 +22,6 @@ public:
     TNotifyEvent OnChange;
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 };

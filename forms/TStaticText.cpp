@@ -12,5 +12,3 @@ void TStaticText::SetCaption(const std::string &caption)
     setText(QString::fromStdString(caption));
     ApplyBounds();
 }
-
-

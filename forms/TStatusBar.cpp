@@ -8,7 +8,10 @@
 
 #include <algorithm>
 
-std::string TStatusPanel::Text() const { return label_.text().toStdString(); }
+std::string TStatusPanel::Text() const
+{
+    return label_.text().toStdString();
+}
 
 void TStatusPanel::SetText(const std::string &text)
 {
@@ -16,9 +19,15 @@ void TStatusPanel::SetText(const std::string &text)
     bar_.PlacePanels();
 }
 
-int TStatusPanel::PlacedWidth() const { return std::max(Scaled(width_), label_.sizeHint().width()); }
+int TStatusPanel::PlacedWidth() const
+{
+    return std::max(Scaled(width_), label_.sizeHint().width());
+}
 
-void TStatusPanel::Place(const QRect &rect) { label_.setGeometry(rect); }
+void TStatusPanel::Place(const QRect &rect)
+{
+    label_.setGeometry(rect);
+}
 
 TStatusBar::TStatusBar(TForm *parent)
     : QWidget(nullptr), TControl(*this, parent, false), grip_(new QSizeGrip(this))
@@ -44,7 +53,10 @@ TStatusPanel &TStatusBar::AddPanel(int width, const std::string &text)
 }
 
 // The bar always spans its form's width at the bottom; only its height comes from the design.
-void TStatusBar::ApplyBounds() { setFixedHeight(Scaled(DesignBounds().height())); }
+void TStatusBar::ApplyBounds()
+{
+    setFixedHeight(Scaled(DesignBounds().height()));
+}
 
 void TStatusBar::resizeEvent(QResizeEvent *event)
 {

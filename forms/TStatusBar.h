@@ -18,7 +18,9 @@ class TStatusBar;
 class TStatusPanel
 {
 public:
-    TStatusPanel(TStatusBar &bar, QLabel &label, int width) : bar_(bar), label_(label), width_(width) {}
+    TStatusPanel(TStatusBar &bar, QLabel &label, int width)
+        : bar_(bar), label_(label), width_(width)
+    {}
 
     std::string Text() const;
     void SetText(const std::string &text);

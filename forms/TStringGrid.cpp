@@ -97,13 +97,15 @@ void TStringGrid::SetDefaultColWidth(int width)
 void TStringGrid::SetScrollBars(TScrollStyle style)
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(style == ssVertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(style == ssVertical ? Qt::ScrollBarAsNeeded
+                                                   : Qt::ScrollBarAlwaysOff);
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent *event)
 {
-    const bool typedCharacter = !event->text().isEmpty() && event->text().at(0).isPrint() &&
-                                (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
+    const bool typedCharacter =
+        !event->text().isEmpty() && event->text().at(0).isPrint() &&
+        (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
     if (typedCharacter) {
         event->ignore();
         return;

@@ -9,8 +9,11 @@
 // sink(position, value) the moment it is stored, so a caller can show it right away.
 
 template <class R>
-concept DrawsIntegers = requires(R random, std::int32_t bound) {
-    { random.Draw(bound) } -> std::same_as<std::int32_t>;
+concept DrawsIntegers = requires(R random, std::int32_t bound)
+{
+    {
+        random.Draw(bound)
+        } -> std::same_as<std::int32_t>;
 };
 
 template <class S>
@@ -52,20 +55,17 @@ void FillRun(ArrayStore &store, R &random, RunDirection direction, S &&sink)
     }
 }
 
-template <DrawsIntegers R, FillSink S>
-void FillAscending(ArrayStore &store, R &random, S &&sink)
+template <DrawsIntegers R, FillSink S> void FillAscending(ArrayStore &store, R &random, S &&sink)
 {
     FillRun(store, random, RunDirection::Ascending, sink);
 }
 
-template <DrawsIntegers R, FillSink S>
-void FillDescending(ArrayStore &store, R &random, S &&sink)
+template <DrawsIntegers R, FillSink S> void FillDescending(ArrayStore &store, R &random, S &&sink)
 {
     FillRun(store, random, RunDirection::Descending, sink);
 }
 
-template <FillSink S>
-void FillAllEqual(ArrayStore &store, std::int32_t value, S &&sink)
+template <FillSink S> void FillAllEqual(ArrayStore &store, std::int32_t value, S &&sink)
 {
     for (int position = 1; position <= store.ElementCount; ++position) {
         store.At(position) = value;

@@ -288,7 +288,10 @@ void TForm1::ScrollBar1Change(TObject *)
     Store.SetElementCount(ScrollBar1->Position());
 }
 
-void TForm1::ScrollBar2Change(TObject *) { Edit2->SetText(IntToStr(ScrollBar2->Position())); }
+void TForm1::ScrollBar2Change(TObject *)
+{
+    Edit2->SetText(IntToStr(ScrollBar2->Position()));
+}
 
 void TForm1::ScrollBar3Change(TObject *)
 {
@@ -296,4 +299,7 @@ void TForm1::ScrollBar3Change(TObject *)
     Store.NumberRange = ScrollBar3->Position();
 }
 
-void TForm1::ListBox1Click(TObject *) { Label1->SetCaption(IntToStr(ListBox1->ItemIndex())); }
+void TForm1::ListBox1Click(TObject *)
+{
+    Label1->SetCaption(IntToStr(ListBox1->ItemIndex()));
+}
