@@ -23,7 +23,8 @@ done
 echo "== tests, debug build"
 ctest --preset "${prefix}debug" --parallel "$jobs"
 
+# The real-window, memory and package tests run once, in the debug build.
 echo "== tests, sanitizer build"
-ASAN_OPTIONS=detect_leaks=1 ctest --preset "${prefix}asan" --parallel "$jobs" --label-exclude e2e
+ASAN_OPTIONS=detect_leaks=1 ctest --preset "${prefix}asan" --parallel "$jobs" --label-exclude 'e2e|memory|package'
 
 echo "== all tests passed in $((SECONDS - started)) s"
