@@ -3,6 +3,8 @@
 #include "TForm.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -44,6 +46,13 @@ void TApplication::Initialize()
     static char programName[] = "feldoperationen";
     static char *argv[] = {programName, nullptr};
     ownQtApplication_ = std::make_unique<QApplication>(argc, argv);
+    // The program's icon, where the executable carries it as a resource, is the icon of every
+    // window. The desktop file name lets Wayland shells find the desktop entry and its icon.
+    const QString iconPath = QStringLiteral(":/feldoperationen.png");
+    if (QFile::exists(iconPath)) {
+        QApplication::setWindowIcon(QIcon(iconPath));
+    }
+    QGuiApplication::setDesktopFileName(QStringLiteral("de.feldoperationen.Feldoperationen"));
 }
 
 void TApplication::Adopt(TForm &form)

@@ -1,0 +1,196 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a release build of its own, installs it with apt, starts the
+# installed program under a virtual X server, waits for its window, closes it with Alt+C and
+# expects exit status 0; then removes the package and whatever apt installed along with it, so
+# the machine's packages are as they were. Every process it starts is stopped on the way out,
+# also when a step fails.
+#
+# Needs root (it installs a package); exits with 77, which CTest reports as skipped, otherwise.
+#
+# Usage: test-package.sh SOURCE_DIR WORK_DIR APP_ID
+set -euo pipefail
+
+source_dir=$1
+work=$2
+app_id=$3
+package=feldoperationen
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "SKIPPED: the package test installs a Debian package and so must run as root"
+    exit 77
+fi
+for tool in apt-get dpkg-deb dpkg-shlibdeps file cpack Xvfb xdotool xprop; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "FAIL: $tool is missing (scripts/install-deps.sh test installs it)"
+        exit 1
+    fi
+done
+if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    echo "FAIL: $package is installed already; the test would replace it. Remove it first:"
+    echo "  apt-get remove $package"
+    exit 1
+fi
+
+app_pid=""
+xvfb_pid=""
+installed_here=()
+cleanup() {
+    local status=$?
+    set +e
+    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
+        kill "$app_pid"
+        wait "$app_pid" 2>/dev/null
+    fi
+    if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+        kill "$xvfb_pid"
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    if [ ${#installed_here[@]} -gt 0 ]; then
+        echo "== removing ${installed_here[*]}"
+        DEBIAN_FRONTEND=noninteractive apt-get remove -y -q -o DPkg::Lock::Timeout=300 \
+            "${installed_here[@]}" >"$work/remove.log" 2>&1 || {
+            cat "$work/remove.log"
+            echo "FAIL: apt-get remove"
+            status=1
+        }
+    fi
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+rm -rf "$work"
+mkdir -p "$work"
+started=$SECONDS
+
+echo "== release build in $work/build"
+cmake -S "$source_dir" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; exit 1; }
+cmake --build "$work/build" --target feldoperationen --parallel "$(nproc)" \
+    >"$work/build.log" 2>&1 || { tail -n 50 "$work/build.log"; exit 1; }
+
+echo "== cpack"
+(cd "$work/build" && cpack -G DEB -B "$work/out") >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; exit 1; }
+debs=("$work"/out/"${package}"_*.deb)
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+    cat "$work/cpack.log"
+    echo "FAIL: expected one ${package}_*.deb in $work/out"
+    exit 1
+fi
+deb=${debs[0]}
+echo "built $(basename "$deb") in $((SECONDS - started)) s"
+
+# The control data: the name, and dependencies found by dpkg-shlibdeps (the Qt and C
+# libraries) beside the fonts.
+dpkg-deb -f "$deb" Package Version Architecture Depends
+# The names alone, one a line, without versions or alternatives' bars.
+dependencies=$(dpkg-deb -f "$deb" Depends | sed 's/ *([^)]*)//g; s/ *[,|] */\n/g')
+[ "$(dpkg-deb -f "$deb" Package)" = "$package" ] || { echo "FAIL: wrong package name"; exit 1; }
+for dependency in fonts-liberation libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
+    if ! grep -qxF "$dependency" <<<"$dependencies"; then
+        echo "FAIL: Depends lacks $dependency"
+        exit 1
+    fi
+done
+contents=$(dpkg-deb -c "$deb")
+for path in ./usr/bin/feldoperationen "./usr/share/applications/$app_id.desktop" \
+    "./usr/share/metainfo/$app_id.metainfo.xml" \
+    ./usr/share/icons/hicolor/32x32/apps/feldoperationen.png \
+    ./usr/share/icons/hicolor/scalable/apps/feldoperationen.svg; do
+    if ! grep -qF " $path" <<<"$contents"; then
+        echo "$contents"
+        echo "FAIL: the package lacks $path"
+        exit 1
+    fi
+done
+
+echo "== apt-get install ./$(basename "$deb")"
+before=$(dpkg-query -W -f='${Package}:${Status}\n' | sed -n 's/:install ok installed$//p' | sort)
+# From here on the package (and anything it brought) is removed on the way out.
+installed_here=("$package")
+if ! (cd "$work/out" && DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
+    -o DPkg::Lock::Timeout=300 "./$(basename "$deb")") >"$work/install.log" 2>&1; then
+    cat "$work/install.log"
+    echo "FAIL: apt-get install"
+    exit 1
+fi
+after=$(dpkg-query -W -f='${Package}:${Status}\n' | sed -n 's/:install ok installed$//p' | sort)
+mapfile -t installed_here < <(comm -13 <(echo "$before") <(echo "$after"))
+echo "installed: ${installed_here[*]}"
+if [[ ! " ${installed_here[*]} " =~ " $package " ]]; then
+    echo "FAIL: $package is not installed after apt-get install"
+    installed_here+=("$package")
+    exit 1
+fi
+[ -x /usr/bin/feldoperationen ] || { echo "FAIL: /usr/bin/feldoperationen is missing"; exit 1; }
+
+echo "== starting /usr/bin/feldoperationen under Xvfb"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+    cat "$work/xvfb.log"
+    echo "FAIL: Xvfb did not start"
+    exit 1
+fi
+export DISPLAY=":$(head -n 1 "$work/display")"
+echo "display $DISPLAY"
+
+QT_QPA_PLATFORM=xcb /usr/bin/feldoperationen >"$work/program.log" 2>&1 &
+app_pid=$!
+
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Feldoperationen$' | head -n 1) || true
+if [ -z "$window" ]; then
+    cat "$work/program.log"
+    echo "FAIL: no window named Feldoperationen appeared within 30 s"
+    exit 1
+fi
+echo "window $window: $(xwininfo -id "$window" 2>/dev/null | sed -n 's/^ *\(Width\|Height\): //p' |
+    paste -sd x)"
+
+# The window carries the application icon, 32 x 32, and the class the desktop entry names.
+icon=$(xprop -id "$window" _NET_WM_ICON | head -n 2 | tr '\n' ' ')
+if ! grep -q 'Icon (32 x 32)' <<<"$icon"; then
+    echo "$icon"
+    echo "FAIL: the window has no 32 x 32 icon"
+    exit 1
+fi
+wm_class=$(xprop -id "$window" WM_CLASS)
+echo "$wm_class"
+grep -q '"feldoperationen"' <<<"$wm_class" ||
+    { echo "FAIL: WM_CLASS does not name feldoperationen"; exit 1; }
+
+if [ -n "${FELD_ARTIFACTS:-}" ] && command -v import >/dev/null; then
+    mkdir -p "$FELD_ARTIFACTS"
+    sleep 1
+    import -window "$window" "$FELD_ARTIFACTS/package-window.png" 2>/dev/null &&
+        echo "screenshot: $FELD_ARTIFACTS/package-window.png"
+fi
+
+echo "== closing with Alt+C"
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers alt+c
+for _ in $(seq 100); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$app_pid" 2>/dev/null; then
+    cat "$work/program.log"
+    echo "FAIL: the program is still running 10 s after Alt+C"
+    exit 1
+fi
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+if [ "$status" -ne 0 ]; then
+    cat "$work/program.log"
+    echo "FAIL: the program exited with status $status"
+    exit 1
+fi
+echo "the program exited with status 0"
+echo "package test passed in $((SECONDS - started)) s"
