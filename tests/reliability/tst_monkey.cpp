@@ -29,10 +29,17 @@
 namespace {
 
 // The test's own draws: a fixed algorithm, so that one seed gives the same actions everywhere.
+// Each action draws from its own sequence, made from the seed and the action's number, so that
+// action n is the same action in a replay even where the window reached a slightly different
+// state on the way (the list's type-ahead search, for one, depends on the time between keys).
 class Dice
 {
 public:
-    explicit Dice(std::uint32_t seed) : engine_(seed) {}
+    Dice(std::uint32_t seed, int action)
+    {
+        std::seed_seq sequence{seed, static_cast<std::uint32_t>(action)};
+        engine_.seed(sequence);
+    }
 
     int Below(int bound) { return static_cast<int>(engine_() % static_cast<std::uint32_t>(bound)); }
     int Between(int low, int high) { return low + Below(high - low + 1); }
@@ -311,7 +318,7 @@ private:
     QString Key();
     QString Resize();
 
-    Dice dice_{0};
+    Dice dice_{0, 0};
     Seen seen_;
 };
 
@@ -468,7 +475,6 @@ void TestMonkey::randomActions()
                             : 5000;
     QVERIFY2(ok && actions >= 0, "FELD_MONKEY_ACTIONS is not a count of actions");
     qInfo("monkey: seed %u, %d actions (replay with FELD_MONKEY_SEED=%u)", seed, actions, seed);
-    dice_ = Dice(seed);
 
     qtestHandler = qInstallMessageHandler(DropUnacceptedMouseWarnings);
 
@@ -537,6 +543,7 @@ void TestMonkey::randomActions()
     for (int action = 1; action <= actions; ++action) {
         const int fillsBefore = seen_.fills;
         seen_.displayChanged = false;
+        dice_ = Dice(seed, action);
         QString what;
         const int kind = dice_.Below(100);
         if (kind < 35) {
