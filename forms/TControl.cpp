@@ -77,6 +77,11 @@ void TControl::SetAccessibleName(const std::string &name)
     widget_.setAccessibleName(QString::fromStdString(name));
 }
 
+void TControl::SetAccessibleDescription(const std::string &description)
+{
+    widget_.setAccessibleDescription(QString::fromStdString(description));
+}
+
 TForm *TControl::Form() const
 {
     return dynamic_cast<TForm *>(widget_.window());

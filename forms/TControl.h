@@ -34,6 +34,8 @@ public:
     bool Enabled() const;
     // The name a screen reader announces for the control.
     void SetAccessibleName(const std::string &name);
+    // What a screen reader says after the name, e.g. what a read-out's bare number stands for.
+    void SetAccessibleDescription(const std::string &description);
 
     TWinControl *Parent() const { return parent_; }
     QWidget &Widget() const { return widget_; }

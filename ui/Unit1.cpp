@@ -34,7 +34,8 @@ void TForm1::BuildControls()
     Label1->SetFont({"Times New Roman", 12, fsBoldItalic, clGreen});
     Label1->SetAlignment(taRightJustify);
     Label1->SetCaption("0");
-    Label1->SetAccessibleName("Position im Feld");
+    // The label's text, the selected line's index, stays its accessible name.
+    Label1->SetAccessibleDescription("Position im Feld");
 
     StaticText1 = new TStaticText(GroupBox1);
     StaticText1->SetBounds(8, 24, 104, 17);
@@ -220,6 +221,7 @@ void TForm1::BuildControls()
     for (int panel = 4; panel <= 9; ++panel) {
         StatusBar1->AddPanel(50);
     }
+    StatusBar1->SetAccessibleName("Statusleiste");
 }
 
 void TForm1::AttachEvents()

@@ -1,0 +1,483 @@
+"""Real-window tests: the built program under Xvfb and openbox, driven with real keys and mouse
+clicks, its state read over the accessibility bus the way a screen reader reads it.
+
+Usage: test_e2e.py <program> [<artifacts folder>]
+Prints one line per test and, last, "N passed, N failed". Exits 0 only when all passed.
+"""
+
+import os
+import signal
+import subprocess
+import sys
+import time
+import traceback
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from xsession import Session, SessionError  # noqa: E402
+
+# Filled in by main() once the session's buses exist: pyatspi connects when first imported.
+pyatspi = None
+program = None
+
+FILL_BUTTONS = ["Zufallszahlen", "Aufsteigend", "Absteigend", "Alle gleich"]
+STATUS_OF_FILL = {
+    "Zufallszahlen": "Zufallszahlen",
+    "Aufsteigend": "Austeigend Füllen",
+    "Absteigend": "Absteigend Füllen",
+    "Alle gleich": "Alle gleich",
+}
+
+# The tab stops in their order, each as (role, accessible name).
+TAB_ORDER = [
+    ("scroll bar", "Anzahl der Elemente"),
+    ("check box", "Negative Zahlen inbegriffen?"),
+    ("push button", "Zufallszahlen"),
+    ("push button", "Aufsteigend"),
+    ("push button", "Absteigend"),
+    ("push button", "Alle gleich"),
+    ("scroll bar", "Wert der gleichen Elemente"),
+    ("list", "Feldelemente"),
+    ("scroll bar", "Zahlennbereich absolut"),
+    ("text", "Zahlennbereich absolut"),
+    ("push button", "Schließen"),
+    ("push button", "... und ab der Fisch!!!"),
+    ("table", "Position und Wert"),
+]
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def check_equal(actual, expected, what):
+    if actual != expected:
+        raise AssertionError(f"{what}: expected {expected!r}, got {actual!r}")
+
+
+class Window:
+    """The controls of one running program, found once by role and accessible name."""
+
+    def __init__(self, run):
+        self.run = run
+        find = run.find
+        role = pyatspi
+        self.count_bar = find(role.ROLE_SCROLL_BAR, "Anzahl der Elemente")
+        self.equal_bar = find(role.ROLE_SCROLL_BAR, "Wert der gleichen Elemente")
+        self.range_bar = find(role.ROLE_SCROLL_BAR, "Zahlennbereich absolut")
+        self.count_edit = find(role.ROLE_TEXT, "Anzahl der Elemente")
+        self.equal_edit = find(role.ROLE_TEXT, "Wert der gleichen Elemente")
+        self.range_edit = find(role.ROLE_TEXT, "Zahlennbereich absolut")
+        self.negatives = find(role.ROLE_CHECK_BOX, "Negative Zahlen inbegriffen?")
+        self.buttons = {name: find(role.ROLE_PUSH_BUTTON, name)
+                        for name in FILL_BUTTONS + ["Schließen", "... und ab der Fisch!!!"]}
+        self.list = find(role.ROLE_LIST, "Feldelemente")
+        self.table = find(role.ROLE_TABLE, "Position und Wert")
+        self.cells = self.table.queryTable()
+        self.position = find(role.ROLE_LABEL, description="Position im Feld")
+        self.status_bar = find(role.ROLE_FILLER, "Statusleiste")
+
+    def panels(self):
+        return [child.name for child in self.status_bar if child.getRole() == pyatspi.ROLE_LABEL]
+
+    def line_count(self):
+        return self.list.childCount
+
+    def line(self, index):
+        return self.list.getChildAtIndex(index).name
+
+    def cell(self, col, row):
+        return self.cells.getAccessibleAt(row, col).name
+
+    def state(self):
+        """What the user can see change: read-outs, positions, status texts, selection display,
+        the number of lines and the first table rows."""
+        return {
+            "edits": [program.text_of(e) for e in (self.count_edit, self.equal_edit, self.range_edit)],
+            "bars": [program.value_of(b) for b in (self.count_bar, self.equal_bar, self.range_bar)],
+            "panels": self.panels(),
+            "position": self.position.name,
+            "lines": self.line_count(),
+            "first lines": [self.line(i) for i in range(min(5, self.line_count()))],
+            "rows": [(self.cell(0, r), self.cell(1, r)) for r in range(5)],
+            "checked": pyatspi.STATE_CHECKED in program.states(self.negatives),
+        }
+
+
+class Suite:
+    def __init__(self, executable, artifacts):
+        self.executable = executable
+        self.artifacts = artifacts
+        self.session = None
+        self.current = None  # the running program of the window tests
+        self.controls = None  # its controls
+        self.figures = []
+
+    # -- programs -----------------------------------------------------------------------------
+
+    def start(self, accessible=True, name="feldoperationen"):
+        return program.Program(self.session, self.executable, accessible, name).start()
+
+    def window(self, fresh=False):
+        """The program the window tests share; a new one when it has ended or, with fresh, when
+        it has had input."""
+        if self.current is not None and (not self.current.running()
+                                         or (fresh and self.current.touched)):
+            self.current.stop()
+            self.current = None
+        if self.current is None:
+            self.current = self.start()
+            self.controls = Window(self.current)
+        return self.current, self.controls
+
+    def focus(self, run, wanted):
+        """Tabs until the control (role, name) has the focus."""
+        for _ in range(len(TAB_ORDER) + 1):
+            if run.focused() == wanted:
+                return
+            before = run.focused()
+            run.key("Tab")
+            program.wait_until(lambda: run.focused() != before, 3, "the focus to move")
+        raise AssertionError(f"Tab never reached {wanted}")
+
+    def wait_for_fill(self, controls, button, count):
+        status = STATUS_OF_FILL[button]
+
+        def done():
+            return controls.panels()[3] == status and controls.line_count() == count
+
+        program.wait_until(done, 60, f"the {button} fill to show {count} lines")
+
+    # -- tests, in the order they run ---------------------------------------------------------
+
+    def test_start_state(self):
+        run, w = self.window(fresh=True)
+        check_equal(w.run.window.name, "Feldoperationen", "accessible window name")
+        title = self.session.run(["xprop", "-id", run.window_id, "_NET_WM_NAME"])
+        check('"Feldoperationen"' in title, f"window title: {title}")
+        check_equal(program.text_of(w.count_edit), "10", "count read-out Edit1")
+        check_equal(program.text_of(w.range_edit), "10", "range read-out Edit3")
+        check_equal(program.text_of(w.equal_edit), "10", "equal value read-out Edit2")
+        check_equal(w.panels()[:4], ["Anzahl der Elemente:", "10", "Verfahren zum Füllen:", ""],
+                    "status panels 0 to 3")
+        check_equal(w.panels()[4:], [""] * 6, "status panels 4 to 9")
+        # The count bar's thumb starts at 100 while its read-out says 10.
+        check_equal(program.value_of(w.count_bar), 100.0, "count bar position")
+        check_equal(program.value_of(w.equal_bar), 10.0, "equal value bar position")
+        check_equal(program.value_of(w.range_bar), 10.0, "range bar position")
+        check(pyatspi.STATE_CHECKED in program.states(w.negatives), "check box starts checked")
+        check_equal(w.line_count(), 0, "list lines")
+        check_equal(w.cells.nRows, 10000, "table rows")
+        check_equal(w.cells.nColumns, 2, "table columns")
+        check_equal((w.cell(0, 0), w.cell(1, 9999)), ("", ""), "empty table cells")
+        check_equal(w.position.name, "0", "Label1")
+        check_equal(run.focused(), TAB_ORDER[0], "focus at start")
+
+    def test_accessible_names(self):
+        run, w = self.window()
+        named_roles = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_SCROLL_BAR,
+                       pyatspi.ROLE_TEXT, pyatspi.ROLE_LIST, pyatspi.ROLE_TABLE}
+        unnamed = []
+        for node in run.nodes():
+            if node.getRole() in named_roles and pyatspi.STATE_SHOWING in program.states(node) \
+                    and not node.name.strip():
+                unnamed.append(f"{node.getRoleName()} at {program.extents(node)}")
+        check(not unnamed, f"controls without an accessible name: {unnamed}")
+        groups = sorted(n.name for n in run.nodes() if n.getRole() == pyatspi.ROLE_PANEL)
+        check_equal(groups, ["Ausgabeseite", "Eingabeseite", "Steuerung"], "group boxes")
+        texts = {n.name for n in run.nodes() if n.getRole() == pyatspi.ROLE_LABEL}
+        for label in ("Anzahl der Elemente:", "Wert der gleichen Elemente:",
+                      "Zahlennbereich absolut:", "Position im Feld:", "... meine Funktion"):
+            check(label in texts, f"static text {label!r} is not readable")
+        names = [n.name for n in run.nodes()]
+        check(not any("&" in name for name in names), f"a name shows its mnemonic: {names}")
+        # A scroll bar's value is its accessible value, with its range.
+        value = w.range_bar.queryValue()
+        check_equal((value.minimumValue, value.maximumValue), (10.0, 10000.0), "range bar bounds")
+
+    def test_enter_after_start_fills_ten_random_values(self):
+        run, w = self.window(fresh=True)
+        run.key("Return")
+        self.wait_for_fill(w, "Zufallszahlen", 10)
+        lines = [w.line(i) for i in range(10)]
+        values = [int(line) for line in lines]
+        check(all(-10 <= v <= 10 for v in values), f"values out of -10..10: {values}")
+        check_equal([(w.cell(0, r), w.cell(1, r)) for r in range(10)],
+                    [(str(r + 1), lines[r]) for r in range(10)], "table rows 0 to 9")
+        check_equal((w.cell(0, 10), w.cell(1, 10)), ("", ""), "table row 10")
+        check_equal(w.panels()[1], "10", "status panel 1")
+
+    def test_tab_order(self):
+        run, w = self.window()
+        self.focus(run, TAB_ORDER[0])
+        visited = []
+        for _ in TAB_ORDER:
+            before = run.focused()
+            run.key("Tab")
+            program.wait_until(lambda: run.focused() != before, 3, "the focus to move on Tab")
+            visited.append(run.focused())
+        check_equal(visited, TAB_ORDER[1:] + TAB_ORDER[:1], "focus order on Tab")
+        run.key("shift+Tab")
+        program.wait_until(lambda: run.focused() != TAB_ORDER[0], 3, "the focus on Shift+Tab")
+        check_equal(run.focused(), TAB_ORDER[-1], "focus after Shift+Tab from the first stop")
+
+    def test_list_selection_by_keyboard(self):
+        run, w = self.window()
+        if w.line_count() < 10:
+            self.focus(run, TAB_ORDER[0])
+            run.key("Return")
+            self.wait_for_fill(w, "Zufallszahlen", 10)
+        count = w.line_count()
+        self.focus(run, ("list", "Feldelemente"))
+        lines = w.list.queryTable()
+        for keys, expected in ((["End"], count - 1), (["Home"], 0), (["Down", "Down"], 2),
+                               (["Up"], 1), (["Down"], 2)):
+            run.key(*keys)
+            program.wait_until(lambda: w.position.name == str(expected), 3,
+                               f"Label1 to show {expected} after {keys}")
+            check_equal(lines.getSelectedRows(), [expected], f"selected line after {keys}")
+        # The selected line is the element at table row 2, position 3.
+        check_equal((w.cell(0, 2), w.cell(1, 2)), ("3", w.line(2)), "table row of the selection")
+
+    def test_fills_of_10000_elements(self):
+        run, w = self.window()
+        self.focus(run, TAB_ORDER[0])
+        run.key("End")
+        program.wait_until(lambda: program.text_of(w.count_edit) == "10000", 5, "Edit1 at 10000")
+        check_equal(w.panels()[1], "10000", "status panel 1 after End")
+        check_equal(program.value_of(w.count_bar), 10000.0, "count bar position after End")
+        # The range stays 10, the equal value 10, negatives included.
+        check_equal(program.text_of(w.range_edit), "10", "range read-out")
+        check_equal(program.text_of(w.equal_edit), "10", "equal value read-out")
+        check(pyatspi.STATE_CHECKED in program.states(w.negatives), "check box still checked")
+        # Contiguous stretches at both ends and every 50th row between them.
+        rows = sorted(set(range(0, 200)) | set(range(9800, 10000)) | set(range(200, 9800, 50)))
+        for button in FILL_BUTTONS:
+            run.click(w.buttons[button])
+            self.wait_for_fill(w, button, 10000)
+            lines = {r: w.line(r) for r in rows}
+            for r in rows:
+                check_equal((w.cell(0, r), w.cell(1, r)), (str(r + 1), lines[r]),
+                            f"{button}: table row {r}")
+            values = [int(lines[r]) for r in rows]
+            self.check_fill(button, rows, values)
+            if button == "Zufallszahlen":
+                run.screenshot(os.path.join(self.artifacts, "e2e-after-fill.png"))
+
+    def check_fill(self, button, rows, values):
+        pairs = [(values[i], values[i + 1]) for i in range(len(values) - 1)
+                 if rows[i + 1] == rows[i] + 1]
+        if button == "Zufallszahlen":
+            check(all(-10 <= v <= 10 for v in values),
+                  f"random values out of -10..10: {sorted(set(values))}")
+            check(min(values) < 0 < max(values), "random values with negatives included are "
+                  f"not spread over both signs: {min(values)}..{max(values)}")
+        elif button == "Aufsteigend":
+            # The random fill before set the range to 10: the start lies within -9..9.
+            check(-9 <= values[0] <= 9 + 49, f"first ascending value {values[0]}")
+            check(all(0 <= b - a <= 49 for a, b in pairs), "ascending steps outside 0..49")
+            check(all(a <= b for a, b in zip(values, values[1:])), "ascending values decrease")
+            check(any(b > a for a, b in pairs), "ascending values never grow")
+            check(values[-1] <= 9 + 49 * 10000, f"last ascending value {values[-1]}")
+        elif button == "Absteigend":
+            check(-9 - 49 <= values[0] <= 9, f"first descending value {values[0]}")
+            check(all(0 <= a - b <= 49 for a, b in pairs), "descending steps outside 0..49")
+            check(all(a >= b for a, b in zip(values, values[1:])), "descending values increase")
+            check(any(b < a for a, b in pairs), "descending values never fall")
+            check(values[-1] >= -9 - 49 * 10000, f"last descending value {values[-1]}")
+        else:
+            check_equal(set(values), {10}, "all-equal values")
+
+    def test_fish_button_changes_nothing(self):
+        run, w = self.window()
+        before = w.state()
+        run.click(w.buttons["... und ab der Fisch!!!"])
+        program.wait_until(lambda: run.focused() == TAB_ORDER[11], 3, "the click to arrive")
+        time.sleep(0.3)
+        check(run.running(), "the program ended")
+        check_equal(w.state(), before, "window state after the click")
+
+    def test_small_window_scrolls_and_keeps_status_bar(self):
+        run, w = self.window()
+        x, y, width, height = program.extents(run.window)
+        self.session.xdotool("windowsize", "--sync", run.window_id, 600, 400)
+        program.wait_until(lambda: program.extents(run.window)[2:] == (600, 400), 5,
+                           "the window to shrink")
+
+        def area_bars():
+            return [b for b in run.nodes() if b.getRole() == pyatspi.ROLE_SCROLL_BAR
+                    and b.name not in ("Anzahl der Elemente", "Wert der gleichen Elemente",
+                                       "Zahlennbereich absolut")
+                    and pyatspi.STATE_SHOWING in program.states(b)
+                    and program.extents(b)[2] > 0]
+
+        bars = program.wait_until(lambda: len(area_bars()) == 2 and area_bars(), 5,
+                                  "two scroll bars in the shrunken window")
+        wx, wy, ww, wh = program.extents(run.window)
+        sx, sy, sw, sh = program.extents(w.status_bar)
+        check_equal((sx, sy + sh, sw), (wx, wy + wh, ww), "status bar along the bottom edge")
+        horizontal = [b for b in bars if program.extents(b)[2] > program.extents(b)[3]]
+        check_equal(len(horizontal), 1, "one horizontal scroll bar")
+        hx, hy, hw, hh = program.extents(horizontal[0])
+        check_equal(hy + hh, sy, "horizontal scroll bar right above the status bar")
+        self.session.xdotool("windowsize", "--sync", run.window_id, width, height)
+        program.wait_until(lambda: not area_bars(), 5, "the scroll bars to go at full size")
+        sx, sy, sw, sh = program.extents(w.status_bar)
+        check_equal((sy + sh, sw), (y + height, width), "status bar at full size")
+
+    def test_alt_c_ends_with_status_0(self):
+        run, w = self.window()
+        run.key("alt+c")
+        check_equal(run.wait_exit(10), 0, "exit status after Alt+C")
+        self.current = None
+
+    def test_close_box_ends_with_status_0(self):
+        run = self.start(name="feldoperationen-closebox")
+        try:
+            # openbox's close button is the rightmost of the title bar.
+            left, right, top, bottom = run.frame_extents()
+            x, y, width, height = program.extents(run.window)
+            run.click_at(x + width - 10, y - top // 2)
+            check_equal(run.wait_exit(10), 0, "exit status after the close box")
+        finally:
+            run.stop()
+
+    def test_fill_speed_with_and_without_screen_reader(self):
+        """The same 10,000-element random fill, three times each: accessibility on with no
+        screen reader listening, accessibility off, and with a screen reader listening."""
+        results, heard = {}, {}
+        offset = None  # the random fill button's centre, relative to the window's client area
+        for mode in ("on", "off", "listening"):
+            listener = None
+            if mode == "listening":
+                listener = self.session.spawn(
+                    "screen-reader", [sys.executable, os.path.join(HERE, "screen_reader.py")],
+                    stdout=subprocess.PIPE)
+                check_equal(listener.stdout.readline().strip(), b"ready", "screen reader start")
+            run = self.start(accessible=mode != "off", name=f"feldoperationen-{mode}")
+            try:
+                origin = run.client_origin()
+                if mode != "off":
+                    w = Window(run)
+                    x, y, width, height = program.extents(w.buttons["Zufallszahlen"])
+                    offset = (x + width // 2 - origin[0], y + height // 2 - origin[1])
+                run.key("End")
+                run.settle()
+                if listener is not None:
+                    heard["before the fills"] = self.ask(listener)
+                times = []
+                for _ in range(3):
+                    times.append(run.timed_click(origin[0] + offset[0], origin[1] + offset[1]))
+                    if mode != "off":
+                        check_equal(w.line_count(), 10000, f"{mode}: lines after the fill")
+                        check_equal(w.panels()[3], "Zufallszahlen", f"{mode}: status panel 3")
+                results[mode] = times
+                if listener is not None:
+                    time.sleep(0.5)  # for the last events to arrive
+                    heard["after the fills"] = self.ask(listener)
+                if mode == "off":
+                    check(not any(app is not None and app.get_process_id() == run.process.pid
+                                  for app in pyatspi.Registry.getDesktop(0)),
+                          "the program is on the accessibility bus without being asked")
+                run.key("alt+c")
+                check_equal(run.wait_exit(10), 0, f"{mode}: exit status")
+            finally:
+                run.stop()
+                if listener is not None:
+                    self.session.end(listener)
+        for mode in ("on", "off", "listening"):
+            wall = ", ".join(f"{t:.3f}" for t, _ in results[mode])
+            cpu = ", ".join(f"{c:.3f}" for _, c in results[mode])
+            self.figures.append(f"10000-element random fill, accessibility {mode}: "
+                                f"click to idle {wall} s; main thread cpu {cpu} s")
+        for when, line in heard.items():
+            self.figures.append(f"screen reader, {when}: {line}")
+        check(int(heard["after the fills"].split()[1]) > 0,
+              "the screen reader heard nothing: it was not listening")
+        off_cpu = sum(c for _, c in results["off"])
+        on_cpu = sum(c for _, c in results["on"])
+        check(off_cpu > 0, "no fill ran with accessibility off")
+        check(on_cpu <= 2 * off_cpu + 0.05,
+              f"accessibility with no one listening slows the fill: {on_cpu:.3f} s cpu against "
+              f"{off_cpu:.3f} s")
+
+    @staticmethod
+    def ask(listener):
+        """What the screen reader has heard so far."""
+        listener.send_signal(signal.SIGUSR1)
+        line = listener.stdout.readline().decode().strip()
+        check(line.startswith("events "), f"screen reader answered {line!r}")
+        return line
+
+
+TESTS = [
+    "test_start_state",
+    "test_accessible_names",
+    "test_enter_after_start_fills_ten_random_values",
+    "test_tab_order",
+    "test_list_selection_by_keyboard",
+    "test_fills_of_10000_elements",
+    "test_fish_button_changes_nothing",
+    "test_small_window_scrolls_and_keeps_status_bar",
+    "test_alt_c_ends_with_status_0",
+    "test_close_box_ends_with_status_0",
+    "test_fill_speed_with_and_without_screen_reader",
+]
+
+
+def main(argv):
+    global pyatspi, program
+    if len(argv) < 2:
+        print(__doc__)
+        return 2
+    executable = os.path.abspath(argv[1])
+    artifacts = os.path.abspath(argv[2] if len(argv) > 2 else
+                                os.environ.get("FELD_ARTIFACTS", "artifacts"))
+    selected = [name for name in TESTS if not argv[3:] or any(a in name for a in argv[3:])]
+    suite = Suite(executable, artifacts)
+    passed = failed = 0
+    started = time.monotonic()
+    session = Session(os.path.join(artifacts, "e2e-logs"))
+    try:
+        session.start()
+        for key in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
+            os.environ[key] = session.env[key]
+        import pyatspi as atspi_module
+        import program as program_module
+        pyatspi, program = atspi_module, program_module
+        suite.session = session
+        for name in selected:
+            test_started = time.monotonic()
+            try:
+                getattr(suite, name)()
+            except Exception:
+                failed += 1
+                print(f"FAIL {name} ({time.monotonic() - test_started:.1f} s)")
+                traceback.print_exc(file=sys.stdout)
+            else:
+                passed += 1
+                print(f"PASS {name} ({time.monotonic() - test_started:.1f} s)")
+            sys.stdout.flush()
+    except SessionError:
+        failed += 1
+        print("FAIL session set-up")
+        traceback.print_exc(file=sys.stdout)
+    finally:
+        if suite.current is not None:
+            suite.current.stop()
+        session.stop()
+        left = session.marked_processes()
+        if left:
+            failed += 1
+            print(f"FAIL processes left behind: {left}")
+    for figure in suite.figures:
+        print(figure)
+    print(f"e2e run took {time.monotonic() - started:.1f} s")
+    print(f"{passed} passed, {failed} failed")
+    return 0 if failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,231 @@
+"""A private desktop session for driving the program the way a user and a screen reader meet it.
+
+The session is an Xvfb display with openbox as window manager, a D-Bus session bus and, started
+on demand by that bus, the accessibility bus with its registry. Every process the session starts
+carries a marker in its environment, so that stop() can end all of them, also those the buses
+start themselves, and nothing is left behind: no display, no bus, no socket.
+"""
+
+import os
+import secrets
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+MARKER = "FELD_E2E_SESSION"
+
+
+class SessionError(RuntimeError):
+    pass
+
+
+def _wait_for(predicate, timeout, what, interval=0.05):
+    deadline = time.monotonic() + timeout
+    while True:
+        result = predicate()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise SessionError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+class Session:
+    def __init__(self, log_dir):
+        self.log_dir = log_dir
+        self.token = secrets.token_hex(8)
+        self.tmp = None
+        self.env = None
+        self.display = None
+        self._processes = []  # (name, Popen), in start order
+
+    # -- life cycle ---------------------------------------------------------------------------
+
+    def start(self):
+        for tool in ("Xvfb", "openbox", "dbus-daemon", "xdotool", "xprop"):
+            if shutil.which(tool) is None:
+                raise SessionError(f"{tool} is not installed (scripts/install-deps.sh test)")
+        os.makedirs(self.log_dir, exist_ok=True)
+        for old in os.listdir(self.log_dir):
+            if old.endswith(".log"):
+                os.remove(os.path.join(self.log_dir, old))
+        self.tmp = tempfile.mkdtemp(prefix="feld-e2e-")
+        os.chmod(self.tmp, 0o700)
+        env = {
+            key: value
+            for key, value in os.environ.items()
+            if not key.startswith(("DISPLAY", "WAYLAND", "DBUS_", "AT_SPI", "XDG_", "QT_"))
+        }
+        env.update(
+            {
+                MARKER: self.token,
+                "XDG_RUNTIME_DIR": self.tmp,
+                "XDG_CONFIG_HOME": os.path.join(self.tmp, "config"),
+                "XDG_CACHE_HOME": os.path.join(self.tmp, "cache"),
+                "XDG_DATA_HOME": os.path.join(self.tmp, "data"),
+                "XDG_SESSION_TYPE": "x11",
+                "LANG": "C.UTF-8",
+                "LC_ALL": "C.UTF-8",
+            }
+        )
+        self.env = env
+        try:
+            self._start_display()
+            self._start_bus()
+            self._start_window_manager()
+        except BaseException:
+            self.stop()
+            raise
+
+    def _start_display(self):
+        read_end, write_end = os.pipe()
+        try:
+            self.spawn(
+                "Xvfb",
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                 "-dpi", "96", "-nolisten", "tcp", "-noreset"],
+                pass_fds=(write_end,),
+            )
+            os.close(write_end)
+            write_end = -1
+            number = b""
+            deadline = time.monotonic() + 20
+            while not number.endswith(b"\n"):
+                if time.monotonic() > deadline:
+                    raise SessionError("Xvfb did not report a display")
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    raise SessionError("Xvfb ended before it reported a display")
+                number += chunk
+        finally:
+            os.close(read_end)
+            if write_end >= 0:
+                os.close(write_end)
+        self.display = ":" + number.decode().strip()
+        self.env["DISPLAY"] = self.display
+
+    def _start_bus(self):
+        address = "unix:path=" + os.path.join(self.tmp, "session-bus")
+        bus = self.spawn(
+            "dbus-daemon",
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address,
+             "--print-address=1"],
+            stdout=subprocess.PIPE,
+        )
+        printed = bus.stdout.readline().decode().strip()
+        if not printed:
+            raise SessionError("the session bus did not start")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = printed
+
+    def _start_window_manager(self):
+        self.spawn("openbox", ["openbox", "--sm-disable"])
+
+        def managed():
+            out = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+            return "window id" in out
+
+        _wait_for(managed, 20, "the window manager")
+
+    def stop(self):
+        """Ends every process of the session, newest first, then whatever the buses started."""
+        for _, process in reversed(self._processes):
+            self._end(process)
+        self._processes.clear()
+        self._sweep()
+        if self.tmp is not None:
+            shutil.rmtree(self.tmp, ignore_errors=True)
+            self.tmp = None
+
+    def _end(self, process, grace=3.0):
+        if process.poll() is None:
+            try:
+                os.killpg(process.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            try:
+                process.wait(grace)
+            except subprocess.TimeoutExpired:
+                try:
+                    os.killpg(process.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                process.wait(grace)
+        for stream in (process.stdout, process.stderr):
+            if stream is not None:
+                stream.close()
+
+    def marked_processes(self):
+        """Process ids of everything still alive that this session started."""
+        wanted = f"{MARKER}={self.token}".encode()
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit() or int(entry) == os.getpid():
+                continue
+            try:
+                with open(f"/proc/{entry}/environ", "rb") as environ:
+                    if wanted not in environ.read().split(b"\0"):
+                        continue
+                with open(f"/proc/{entry}/stat", "rb") as stat:
+                    if stat.read().rsplit(b")", 1)[1].split()[0] == b"Z":
+                        continue
+            except OSError:
+                continue
+            found.append(int(entry))
+        return found
+
+    def _sweep(self):
+        for sig, grace in ((signal.SIGTERM, 2.0), (signal.SIGKILL, 2.0)):
+            left = self.marked_processes()
+            for pid in left:
+                try:
+                    os.kill(pid, sig)
+                except ProcessLookupError:
+                    pass
+            deadline = time.monotonic() + grace
+            while left and time.monotonic() < deadline:
+                time.sleep(0.05)
+                left = self.marked_processes()
+            if not left:
+                return
+
+    # -- processes ----------------------------------------------------------------------------
+
+    def spawn(self, name, argv, env=None, **kwargs):
+        """Starts a process in a process group of its own, with its output in the log folder."""
+        full_env = dict(self.env)
+        if env:
+            full_env.update(env)
+        kwargs.setdefault("stdin", subprocess.DEVNULL)
+        log = None
+        if "stdout" not in kwargs or "stderr" not in kwargs:
+            log = open(os.path.join(self.log_dir, f"{name}.log"), "ab")
+            kwargs.setdefault("stdout", log)
+            kwargs.setdefault("stderr", log)
+        try:
+            process = subprocess.Popen(argv, env=full_env, start_new_session=True, **kwargs)
+        finally:
+            if log is not None:
+                log.close()
+        self._processes.append((name, process))
+        return process
+
+    def end(self, process):
+        """Ends one process started by spawn() and forgets it."""
+        self._end(process)
+        self._processes = [(n, p) for n, p in self._processes if p is not process]
+
+    def forget(self, process):
+        self._processes = [(n, p) for n, p in self._processes if p is not process]
+
+    def run(self, argv, check=True, timeout=20):
+        """Runs a short command in the session and returns its output."""
+        done = subprocess.run(argv, env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
+                              timeout=timeout, check=False)
+        if check and done.returncode != 0:
+            raise SessionError(f"{argv} failed: {done.stderr.decode(errors='replace')}")
+        return done.stdout.decode(errors="replace")
+
+    def xdotool(self, *args):
+        return self.run(["xdotool", *[str(a) for a in args]])
