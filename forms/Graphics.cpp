@@ -77,6 +77,5 @@ void ApplyTextColor(QWidget &widget, TColor color)
     const QColor qcolor = ToQColor(color, palette);
     palette.setColor(QPalette::WindowText, qcolor);
     palette.setColor(QPalette::Text, qcolor);
-    palette.setColor(QPalette::ButtonText, qcolor);
     widget.setPalette(palette);
 }

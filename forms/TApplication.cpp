@@ -17,10 +17,12 @@ TApplication theApplication;
 
 // Qt ends a program it cannot start (no display, say) through a fatal message, which by default
 // aborts with a core dump. Print the message and end with a plain failure status instead.
+QtMessageHandler qtOwnHandler = nullptr;
+
 void ReportFatalAndExit(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type != QtFatalMsg) {
-        qt_message_output(type, context, message);
+        qtOwnHandler(type, context, message);
         return;
     }
     std::fprintf(stderr, "feldoperationen: %s\n", qPrintable(message));
@@ -41,7 +43,7 @@ void TApplication::Initialize()
     if (QApplication::instance() != nullptr) {
         return;
     }
-    qInstallMessageHandler(ReportFatalAndExit);
+    qtOwnHandler = qInstallMessageHandler(ReportFatalAndExit);
     static int argc = 1;
     static char programName[] = "feldoperationen";
     static char *argv[] = {programName, nullptr};
