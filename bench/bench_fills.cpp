@@ -1,0 +1,200 @@
+// The four fills of the array model on 10000 elements, each beside its floor: a bare loop that
+// makes the same draws from the same random source and stores the same values into a plain
+// array. The fill hands every value to a sink that stores it into a plain array too, so the
+// difference is what the model itself costs (the store, the sink call, the loop structure).
+//
+// Usage: bench_fills [--repetitions=N]
+#include "BenchSupport.h"
+
+#include "ArrayStore.h"
+#include "Fills.h"
+#include "Random.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr int elementCount = MaxElementCount;
+constexpr std::int32_t numberRange = 10000;
+constexpr std::uint32_t seed = 20240611;
+
+// Read through a volatile so that the compiler cannot fold the inputs into the loops.
+volatile std::int32_t opaqueRange = numberRange;
+volatile std::int32_t opaqueEqualValue = 7;
+volatile bool opaqueNegatives = true;
+
+using Values = std::array<std::int32_t, elementCount>;
+
+// The bare loops: the draws of each fill, in the fill's order, straight into a plain array.
+void FloorRandom(Random &random, std::int32_t range, bool negatives, Values &out)
+{
+    for (int i = 0; i < elementCount; ++i) {
+        std::int32_t value = random.Draw(range + 1);
+        if (random.Draw(2) == 0 && negatives) {
+            value = -value;
+        }
+        out[static_cast<std::size_t>(i)] = value;
+    }
+}
+
+void FloorRun(Random &random, std::int32_t range, bool ascending, Values &out)
+{
+    std::int32_t value = random.Draw(range);
+    if (random.Draw(2) == 0) {
+        value = -value;
+    }
+    for (int i = 0; i < elementCount; ++i) {
+        const std::int32_t step = random.Draw(50);
+        value = ascending ? value + step : value - step;
+        out[static_cast<std::size_t>(i)] = value;
+    }
+}
+
+void FloorAllEqual(std::int32_t value, Values &out)
+{
+    for (int i = 0; i < elementCount; ++i) {
+        out[static_cast<std::size_t>(i)] = value;
+    }
+}
+
+struct Case
+{
+    const char *name;
+    std::function<void(ArrayStore &, Random &, Values &)> fill;
+    std::function<void(Random &, Values &)> floor;
+};
+
+// The model's fill with the sink the brief of the benchmark asks for: a store into a plain array.
+auto SinkInto(Values &out)
+{
+    return [&out](int position, std::int32_t value) {
+        out[static_cast<std::size_t>(position - 1)] = value;
+    };
+}
+
+struct Timings
+{
+    std::vector<double> fill;
+    std::vector<double> floor;
+};
+
+Timings Measure(const Case &c, int repetitions, bool &sameValues)
+{
+    ArrayStore store;
+    store.SetElementCount(elementCount);
+    Random fillRandom;
+    Random floorRandom;
+    static Values fillOut;
+    static Values floorOut;
+    Timings timings;
+    timings.fill.reserve(static_cast<std::size_t>(repetitions));
+    timings.floor.reserve(static_cast<std::size_t>(repetitions));
+    sameValues = true;
+    for (int repetition = 0; repetition < repetitions; ++repetition) {
+        const auto repetitionSeed = seed + static_cast<std::uint32_t>(repetition);
+        fillRandom.Seed(repetitionSeed);
+        floorRandom.Seed(repetitionSeed);
+        store.NumberRange = opaqueRange;
+        // Alternate which side runs first, so that neither always finds the caches the other
+        // left behind.
+        const bool floorFirst = repetition % 2 == 0;
+        for (int side = 0; side < 2; ++side) {
+            const bool runFloor = (side == 0) == floorFirst;
+            const auto start = bench::Clock::now();
+            if (runFloor) {
+                c.floor(floorRandom, floorOut);
+                bench::KeepStores(floorOut.data());
+                timings.floor.push_back(bench::NanosecondsSince(start));
+            } else {
+                c.fill(store, fillRandom, fillOut);
+                bench::KeepStores(fillOut.data());
+                bench::KeepStores(store.Elements.data());
+                timings.fill.push_back(bench::NanosecondsSince(start));
+            }
+        }
+        if (fillOut != floorOut || store.Elements != fillOut) {
+            sameValues = false;
+        }
+    }
+    return timings;
+}
+
+int RepetitionsFromArguments(int argc, char **argv)
+{
+    int repetitions = 2001;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--repetitions=", 14) == 0) {
+            repetitions = std::max(1, std::atoi(argv[i] + 14));
+        }
+    }
+    return repetitions;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int repetitions = RepetitionsFromArguments(argc, argv);
+    constexpr double target = 1.5;
+
+    const std::array<Case, 4> cases{{
+        {"random",
+         [](ArrayStore &store, Random &random, Values &out) {
+             FillRandom(store, random, opaqueRange, opaqueNegatives, SinkInto(out));
+         },
+         [](Random &random, Values &out) {
+             FloorRandom(random, opaqueRange, opaqueNegatives, out);
+         }},
+        {"ascending",
+         [](ArrayStore &store, Random &random, Values &out) {
+             FillAscending(store, random, SinkInto(out));
+         },
+         [](Random &random, Values &out) { FloorRun(random, opaqueRange, true, out); }},
+        {"descending",
+         [](ArrayStore &store, Random &random, Values &out) {
+             FillDescending(store, random, SinkInto(out));
+         },
+         [](Random &random, Values &out) { FloorRun(random, opaqueRange, false, out); }},
+        {"all_equal",
+         [](ArrayStore &store, Random &, Values &out) {
+             FillAllEqual(store, opaqueEqualValue, SinkInto(out));
+         },
+         [](Random &, Values &out) { FloorAllEqual(opaqueEqualValue, out); }},
+    }};
+
+    bench::PrintMachine();
+    bench::Info("elements", std::to_string(elementCount));
+    bench::Info("repetitions", std::to_string(repetitions));
+    bench::Info("summary", "median of the repetitions; min beside it");
+
+    // Bring the processor up to speed before the first figure.
+    bool ignored = false;
+    const auto warmUpEnd = bench::Clock::now() + std::chrono::milliseconds(300);
+    while (bench::Clock::now() < warmUpEnd) {
+        Measure(cases[0], 20, ignored);
+    }
+
+    bool allMet = true;
+    for (const Case &c : cases) {
+        bool sameValues = false;
+        const Timings timings = Measure(c, repetitions, sameValues);
+        const double fill = bench::Median(timings.fill);
+        const double floor = bench::Median(timings.floor);
+        const double ratio = fill / floor;
+        const std::string prefix = std::string("fill_") + c.name;
+        bench::Figure((prefix + "_ns").c_str(), fill, "ns");
+        bench::Figure((prefix + "_floor_ns").c_str(), floor, "ns");
+        bench::Figure((prefix + "_ratio").c_str(), ratio, "x");
+        bench::Figure((prefix + "_min_ns").c_str(), bench::Minimum(timings.fill), "ns");
+        bench::Figure((prefix + "_floor_min_ns").c_str(), bench::Minimum(timings.floor), "ns");
+        bench::Info((prefix + "_same_values").c_str(), sameValues ? "yes" : "no");
+        bench::Verdict((prefix + "_target_1.5x").c_str(), ratio, target);
+        allMet = allMet && ratio <= target && sameValues;
+    }
+    bench::Info("all_targets", allMet ? "met" : "missed");
+    return 0;
+}
