@@ -137,18 +137,19 @@ class Suite:
         for _ in range(len(TAB_ORDER) + 1):
             if run.focused() == wanted:
                 return
-            before = run.focused()
             run.key("Tab")
-            program.wait_until(lambda: run.focused() != before, 3, "the focus to move")
+            run.settle()
         raise AssertionError(f"Tab never reached {wanted}")
 
-    def wait_for_fill(self, controls, button, count):
-        status = STATUS_OF_FILL[button]
-
-        def done():
-            return controls.panels()[3] == status and controls.line_count() == count
-
-        program.wait_until(done, 60, f"the {button} fill to show {count} lines")
+    @staticmethod
+    def wait_for_fill(run, controls, button, count):
+        """Waits until the fill started by `button` has run and checks its line count and the
+        method named in the status bar."""
+        run.settle()  # handlers run to the end before the program is idle again
+        program.wait_until(lambda: controls.line_count() == count, 10,
+                           f"the {button} fill to show {count} lines")
+        check_equal(controls.panels()[3], STATUS_OF_FILL[button],
+                    f"status panel 3 after {button}")
 
     # -- tests, in the order they run ---------------------------------------------------------
 
@@ -200,7 +201,7 @@ class Suite:
     def test_enter_after_start_fills_ten_random_values(self):
         run, w = self.window(fresh=True)
         run.key("Return")
-        self.wait_for_fill(w, "Zufallszahlen", 10)
+        self.wait_for_fill(run, w, "Zufallszahlen", 10)
         lines = [w.line(i) for i in range(10)]
         values = [int(line) for line in lines]
         check(all(-10 <= v <= 10 for v in values), f"values out of -10..10: {values}")
@@ -214,13 +215,12 @@ class Suite:
         self.focus(run, TAB_ORDER[0])
         visited = []
         for _ in TAB_ORDER:
-            before = run.focused()
             run.key("Tab")
-            program.wait_until(lambda: run.focused() != before, 3, "the focus to move on Tab")
+            run.settle()
             visited.append(run.focused())
         check_equal(visited, TAB_ORDER[1:] + TAB_ORDER[:1], "focus order on Tab")
         run.key("shift+Tab")
-        program.wait_until(lambda: run.focused() != TAB_ORDER[0], 3, "the focus on Shift+Tab")
+        run.settle()
         check_equal(run.focused(), TAB_ORDER[-1], "focus after Shift+Tab from the first stop")
 
     def test_list_selection_by_keyboard(self):
@@ -228,16 +228,16 @@ class Suite:
         if w.line_count() < 10:
             self.focus(run, TAB_ORDER[0])
             run.key("Return")
-            self.wait_for_fill(w, "Zufallszahlen", 10)
+            self.wait_for_fill(run, w, "Zufallszahlen", 10)
         count = w.line_count()
         self.focus(run, ("list", "Feldelemente"))
         lines = w.list.queryTable()
         for keys, expected in ((["End"], count - 1), (["Home"], 0), (["Down", "Down"], 2),
                                (["Up"], 1), (["Down"], 2)):
             run.key(*keys)
-            program.wait_until(lambda: w.position.name == str(expected), 3,
-                               f"Label1 to show {expected} after {keys}")
+            run.settle()
             check_equal(lines.getSelectedRows(), [expected], f"selected line after {keys}")
+            check_equal(w.position.name, str(expected), f"Label1 after {keys}")
         # The selected line is the element at table row 2, position 3.
         check_equal((w.cell(0, 2), w.cell(1, 2)), ("3", w.line(2)), "table row of the selection")
 
@@ -245,7 +245,8 @@ class Suite:
         run, w = self.window()
         self.focus(run, TAB_ORDER[0])
         run.key("End")
-        program.wait_until(lambda: program.text_of(w.count_edit) == "10000", 5, "Edit1 at 10000")
+        run.settle()
+        check_equal(program.text_of(w.count_edit), "10000", "Edit1 after End")
         check_equal(w.panels()[1], "10000", "status panel 1 after End")
         check_equal(program.value_of(w.count_bar), 10000.0, "count bar position after End")
         # The range stays 10, the equal value 10, negatives included.
@@ -256,7 +257,7 @@ class Suite:
         rows = sorted(set(range(0, 200)) | set(range(9800, 10000)) | set(range(200, 9800, 50)))
         for button in FILL_BUTTONS:
             run.click(w.buttons[button])
-            self.wait_for_fill(w, button, 10000)
+            self.wait_for_fill(run, w, button, 10000)
             lines = {r: w.line(r) for r in rows}
             for r in rows:
                 check_equal((w.cell(0, r), w.cell(1, r)), (str(r + 1), lines[r]),
@@ -294,8 +295,8 @@ class Suite:
         run, w = self.window()
         before = w.state()
         run.click(w.buttons["... und ab der Fisch!!!"])
-        program.wait_until(lambda: run.focused() == TAB_ORDER[11], 3, "the click to arrive")
-        time.sleep(0.3)
+        run.settle()
+        check_equal(run.focused(), TAB_ORDER[11], "focus after the click")
         check(run.running(), "the program ended")
         check_equal(w.state(), before, "window state after the click")
 
