@@ -187,7 +187,7 @@ class Program:
         with open(f"/proc/{self.process.pid}/schedstat") as schedstat:
             return int(schedstat.read().split()[0]) / 1e9
 
-    def settle(self, quiet=0.3, timeout=30.0):
+    def settle(self, quiet=0.2, timeout=30.0):
         """Waits until the main thread has done no work for `quiet` seconds."""
         self._watch(time.monotonic(), self.gui_thread_seconds(), quiet, timeout, None)
 

@@ -428,6 +428,19 @@ TESTS = [
 ]
 
 
+# The run normally takes well under a minute; past this it stops itself, cleaning up, before
+# CTest's own timeout would kill it.
+DEADLINE_SECONDS = 240
+
+
+class Aborted(BaseException):
+    """Raised by a signal; not an Exception, so that no test catches it."""
+
+
+def abort(signum, _frame):
+    raise Aborted(signal.Signals(signum).name)
+
+
 def main(argv):
     global pyatspi, program
     if len(argv) < 2:
@@ -441,6 +454,9 @@ def main(argv):
     passed = failed = 0
     started = time.monotonic()
     session = Session(os.path.join(artifacts, "e2e-logs"))
+    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGALRM):
+        signal.signal(signum, abort)
+    signal.alarm(DEADLINE_SECONDS)
     try:
         session.start()
         for key in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
@@ -461,11 +477,17 @@ def main(argv):
                 passed += 1
                 print(f"PASS {name} ({time.monotonic() - test_started:.1f} s)")
             sys.stdout.flush()
-    except SessionError:
+    except (SessionError, ImportError):
         failed += 1
-        print("FAIL session set-up")
+        print("FAIL set-up (scripts/install-deps.sh test installs the tools)")
         traceback.print_exc(file=sys.stdout)
+    except Aborted as reason:
+        failed += 1
+        print(f"FAIL run stopped by {reason} after {time.monotonic() - started:.1f} s")
     finally:
+        signal.alarm(0)
+        for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            signal.signal(signum, signal.SIG_IGN)
         if suite.current is not None:
             suite.current.stop()
         session.stop()

@@ -6,6 +6,7 @@ carries a marker in its environment, so that stop() can end all of them, also th
 start themselves, and nothing is left behind: no display, no bus, no socket.
 """
 
+import ctypes
 import os
 import secrets
 import shutil
@@ -15,6 +16,14 @@ import tempfile
 import time
 
 MARKER = "FELD_E2E_SESSION"
+_PR_SET_PDEATHSIG = 1
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def _end_with_parent():
+    """Runs in each child before exec: should the test itself be killed, the child gets
+    SIGTERM and ends too."""
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 class SessionError(RuntimeError):
@@ -204,7 +213,8 @@ class Session:
             kwargs.setdefault("stdout", log)
             kwargs.setdefault("stderr", log)
         try:
-            process = subprocess.Popen(argv, env=full_env, start_new_session=True, **kwargs)
+            process = subprocess.Popen(argv, env=full_env, start_new_session=True,
+                                       preexec_fn=_end_with_parent, **kwargs)
         finally:
             if log is not None:
                 log.close()
