@@ -7,13 +7,13 @@ import time
 
 import pyatspi
 
-from xsession import SessionError, _wait_for
+from xsession import SessionError, wait_for
 
 CAPTION = "Feldoperationen"
 
 
 def wait_until(predicate, timeout=10.0, what="a condition", interval=0.02):
-    return _wait_for(predicate, timeout, what, interval)
+    return wait_for(predicate, timeout, what, interval)
 
 
 def extents(node):

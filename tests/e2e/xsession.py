@@ -30,7 +30,7 @@ class SessionError(RuntimeError):
     pass
 
 
-def _wait_for(predicate, timeout, what, interval=0.05):
+def wait_for(predicate, timeout, what, interval=0.05):
     deadline = time.monotonic() + timeout
     while True:
         result = predicate()
@@ -135,7 +135,7 @@ class Session:
             out = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
             return "window id" in out
 
-        _wait_for(managed, 20, "the window manager")
+        wait_for(managed, 20, "the window manager")
 
     def stop(self):
         """Ends every process of the session, newest first, then whatever the buses started."""
