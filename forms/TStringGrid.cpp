@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 
 #include <stdexcept>
 
@@ -86,7 +87,15 @@ TStringGrid::TStringGrid(TWinControl *parent) : QTableView(nullptr), TControl(*t
 
 void TStringGrid::SetDefaultRowHeight(int height)
 {
-    verticalHeader()->setDefaultSectionSize(Scaled(height));
+    // The header announces a new default size once for every row, and the view then queues
+    // every row for an update; with 10000 rows that is 10000 signals. Hold them back and bring
+    // the view up to date once.
+    {
+        const QSignalBlocker quiet(verticalHeader());
+        verticalHeader()->setDefaultSectionSize(Scaled(height));
+    }
+    updateGeometries();
+    viewport()->update();
 }
 
 void TStringGrid::SetDefaultColWidth(int width)
