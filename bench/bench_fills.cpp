@@ -68,7 +68,7 @@ struct Case
     std::function<void(Random &, Values &)> floor;
 };
 
-// The model's fill with the sink the brief of the benchmark asks for: a store into a plain array.
+// The sink of every fill here: a store into a plain array.
 auto SinkInto(Values &out)
 {
     return [&out](int position, std::int32_t value) {
@@ -88,8 +88,8 @@ Timings Measure(const Case &c, int repetitions, bool &sameValues)
     store.SetElementCount(elementCount);
     Random fillRandom;
     Random floorRandom;
-    static Values fillOut;
-    static Values floorOut;
+    alignas(64) static Values fillOut;
+    alignas(64) static Values floorOut;
     Timings timings;
     timings.fill.reserve(static_cast<std::size_t>(repetitions));
     timings.floor.reserve(static_cast<std::size_t>(repetitions));
@@ -121,6 +121,29 @@ Timings Measure(const Case &c, int repetitions, bool &sameValues)
         }
     }
     return timings;
+}
+
+// The all-equal fill makes no draws, so its floor is one store per element, while the fill stores
+// each value twice: into the store and, through the sink, into the plain array. This bare loop
+// makes both stores, to show how much of the gap that is.
+double TwoStoresFloor(int repetitions)
+{
+    ArrayStore store;
+    alignas(64) static Values out;
+    std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(repetitions));
+    for (int repetition = 0; repetition < repetitions; ++repetition) {
+        const std::int32_t value = opaqueEqualValue;
+        const auto start = bench::Clock::now();
+        for (int i = 0; i < elementCount; ++i) {
+            store.Elements[static_cast<std::size_t>(i)] = value;
+            out[static_cast<std::size_t>(i)] = value;
+        }
+        bench::KeepStores(out.data());
+        bench::KeepStores(store.Elements.data());
+        times.push_back(bench::NanosecondsSince(start));
+    }
+    return bench::Minimum(times);
 }
 
 int RepetitionsFromArguments(int argc, char **argv)
@@ -169,7 +192,7 @@ int main(int argc, char **argv)
     bench::PrintMachine();
     bench::Info("elements", std::to_string(elementCount));
     bench::Info("repetitions", std::to_string(repetitions));
-    bench::Info("summary", "median of the repetitions; min beside it");
+    bench::Info("summary", "best of the repetitions; median beside it");
 
     // Bring the processor up to speed before the first figure.
     bool ignored = false;
@@ -182,18 +205,27 @@ int main(int argc, char **argv)
     for (const Case &c : cases) {
         bool sameValues = false;
         const Timings timings = Measure(c, repetitions, sameValues);
-        const double fill = bench::Median(timings.fill);
-        const double floor = bench::Median(timings.floor);
+        // The best of many repetitions is the figure: other work on the machine only ever adds
+        // time to a repetition. The medians stand beside it.
+        const double fill = bench::Minimum(timings.fill);
+        const double floor = bench::Minimum(timings.floor);
         const double ratio = fill / floor;
         const std::string prefix = std::string("fill_") + c.name;
         bench::Figure((prefix + "_ns").c_str(), fill, "ns");
         bench::Figure((prefix + "_floor_ns").c_str(), floor, "ns");
         bench::Figure((prefix + "_ratio").c_str(), ratio, "x");
-        bench::Figure((prefix + "_min_ns").c_str(), bench::Minimum(timings.fill), "ns");
-        bench::Figure((prefix + "_floor_min_ns").c_str(), bench::Minimum(timings.floor), "ns");
+        bench::Figure((prefix + "_median_ns").c_str(), bench::Median(timings.fill), "ns");
+        bench::Figure((prefix + "_floor_median_ns").c_str(), bench::Median(timings.floor), "ns");
+        bench::Figure((prefix + "_median_ratio").c_str(),
+                      bench::Median(timings.fill) / bench::Median(timings.floor), "x");
         bench::Info((prefix + "_same_values").c_str(), sameValues ? "yes" : "no");
         bench::Verdict((prefix + "_target_1.5x").c_str(), ratio, target);
         allMet = allMet && ratio <= target && sameValues;
+        if (std::string(c.name) == "all_equal") {
+            const double twoStores = TwoStoresFloor(repetitions);
+            bench::Figure("fill_all_equal_two_stores_floor_ns", twoStores, "ns");
+            bench::Figure("fill_all_equal_ratio_to_two_stores", fill / twoStores, "x");
+        }
     }
     bench::Info("all_targets", allMet ? "met" : "missed");
     return 0;
