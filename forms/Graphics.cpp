@@ -13,14 +13,22 @@ struct FontSubstitute
 {
     const char *designName;
     const char *freeName;
+    const char *genericName; // what fontconfig resolves to the desktop's face of the kind
     QFont::StyleHint kind;
 };
 
 constexpr std::array<FontSubstitute, 3> substitutes{{
-    {"MS Sans Serif", "Liberation Sans", QFont::SansSerif},
-    {"Times New Roman", "Liberation Serif", QFont::Serif},
-    {"Courier New", "Liberation Mono", QFont::Monospace},
+    {"MS Sans Serif", "Liberation Sans", "sans-serif", QFont::SansSerif},
+    {"Times New Roman", "Liberation Serif", "serif", QFont::Serif},
+    {"Courier New", "Liberation Mono", "monospace", QFont::Monospace},
 }};
+
+bool IsInstalled(const char *family)
+{
+    // One look at the font database; asking it per family costs a fontconfig query each.
+    static const QStringList installed = QFontDatabase::families();
+    return installed.contains(QLatin1String(family));
+}
 
 QColor ToQColor(TColor color, const QPalette &palette)
 {
@@ -43,12 +51,8 @@ QFont ToQFont(const TFont &font)
     for (const auto &substitute : substitutes) {
         if (family == QLatin1String(substitute.designName)) {
             result.setStyleHint(substitute.kind);
-            family = QFontDatabase::hasFamily(QLatin1String(substitute.freeName))
-                         ? QString::fromLatin1(substitute.freeName)
-                         : QFontDatabase::systemFont(substitute.kind == QFont::Monospace
-                                                         ? QFontDatabase::FixedFont
-                                                         : QFontDatabase::GeneralFont)
-                               .family();
+            family = QString::fromLatin1(IsInstalled(substitute.freeName) ? substitute.freeName
+                                                                          : substitute.genericName);
         }
     }
     result.setFamily(family);

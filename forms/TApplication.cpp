@@ -48,6 +48,9 @@ void TApplication::Initialize()
     static char programName[] = "feldoperationen";
     static char *argv[] = {programName, nullptr};
     ownQtApplication_ = std::make_unique<QApplication>(argc, argv);
+    // Qt must be gone before its own static data is destroyed; this runs before that, also
+    // when the process ends without Run.
+    std::atexit([] { Application->Shutdown(); });
     // The program's icon, where the executable carries it as a resource, is the icon of every
     // window. The desktop file name lets Wayland shells find the desktop entry and its icon.
     const QString iconPath = QStringLiteral(":/feldoperationen.png");
@@ -72,12 +75,20 @@ int TApplication::Run()
         mainForm_->Show();
     }
     const int status = QApplication::exec();
+    Shutdown();
+    return status;
+}
+
+void TApplication::Shutdown()
+{
+    if (ownQtApplication_ == nullptr) {
+        return;
+    }
     for (auto &form : forms_) {
         delete form.data();
     }
     forms_.clear();
     ownQtApplication_.reset();
-    return status;
 }
 
 void TApplication::ShowException(const std::string &message)

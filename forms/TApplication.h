@@ -35,6 +35,9 @@ public:
     // destroys the forms and Qt. Returns the loop's exit status.
     int Run();
 
+    // Destroys the forms and Qt, where this object started Qt.
+    void Shutdown();
+
     TForm *MainForm() const { return mainForm_; }
 
     // Shows an error box with the message; the program goes on with the next event.
