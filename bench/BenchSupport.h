@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -108,6 +109,22 @@ inline void PrintMachine()
 inline void Verdict(const char *key, double ratio, double target)
 {
     Info(key, ratio <= target ? "met" : "missed");
+}
+
+// Runs the Qt side on the offscreen platform unless asked for the X display; false where the
+// display is asked for and there is none.
+inline bool ChoosePlatform(bool x11, const char *benchmark)
+{
+    if (x11) {
+        if (std::getenv("DISPLAY") == nullptr) {
+            std::fprintf(stderr, "%s: --x11 needs DISPLAY\n", benchmark);
+            return false;
+        }
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    } else if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    return true;
 }
 
 } // namespace bench

@@ -318,14 +318,8 @@ int main(int argc, char **argv)
             return EXIT_FAILURE;
         }
     }
-    if (x11) {
-        if (std::getenv("DISPLAY") == nullptr) {
-            std::fprintf(stderr, "bench_startup: --x11 needs DISPLAY\n");
-            return EXIT_FAILURE;
-        }
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    } else if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!bench::ChoosePlatform(x11, "bench_startup")) {
+        return EXIT_FAILURE;
     }
     return RunAll(runs);
 }
