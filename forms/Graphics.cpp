@@ -1,8 +1,11 @@
 #include "Graphics.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QPalette>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <array>
@@ -62,6 +65,25 @@ QFont ToQFont(const TFont &font)
     return result;
 }
 
+namespace {
+
+// A control's colours are for its face and text; the scroll bars of a list or table keep the
+// desktop's.
+void SetControlPalette(QWidget &widget, const QPalette &palette)
+{
+    widget.setPalette(palette);
+    if (auto *scrollArea = qobject_cast<QAbstractScrollArea *>(&widget)) {
+        for (QWidget *bar : {static_cast<QWidget *>(scrollArea->horizontalScrollBar()),
+                             static_cast<QWidget *>(scrollArea->verticalScrollBar())}) {
+            QPalette desktop = QApplication::palette(bar);
+            desktop.setResolveMask(~QPalette::ResolveMask(0)); // every role its own, none inherited
+            bar->setPalette(desktop);
+        }
+    }
+}
+
+} // namespace
+
 void ApplyBackgroundColor(QWidget &widget, TColor color)
 {
     if (color == clBtnFace) {
@@ -71,7 +93,7 @@ void ApplyBackgroundColor(QWidget &widget, TColor color)
     const QColor qcolor = ToQColor(color, palette);
     palette.setColor(QPalette::Base, qcolor);
     palette.setColor(QPalette::Window, qcolor);
-    widget.setPalette(palette);
+    SetControlPalette(widget, palette);
     widget.setAutoFillBackground(true);
 }
 
@@ -81,5 +103,5 @@ void ApplyTextColor(QWidget &widget, TColor color)
     const QColor qcolor = ToQColor(color, palette);
     palette.setColor(QPalette::WindowText, qcolor);
     palette.setColor(QPalette::Text, qcolor);
-    widget.setPalette(palette);
+    SetControlPalette(widget, palette);
 }
