@@ -1,5 +1,6 @@
 #include "TApplication.h"
 
+#include "Accessibility.h"
 #include "TForm.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ TApplication::~TApplication() = default;
 void TApplication::Initialize()
 {
     if (QApplication::instance() != nullptr) {
+        InstallAccessibleRoles();
         return;
     }
     qtOwnHandler = qInstallMessageHandler(ReportFatalAndExit);
@@ -48,6 +50,7 @@ void TApplication::Initialize()
     static char programName[] = "feldoperationen";
     static char *argv[] = {programName, nullptr};
     ownQtApplication_ = std::make_unique<QApplication>(argc, argv);
+    InstallAccessibleRoles(); // after Qt's own, which would otherwise answer first
     // Qt must be gone before its own static data is destroyed; this runs before that, also
     // when the process ends without Run.
     std::atexit([] { Application->Shutdown(); });

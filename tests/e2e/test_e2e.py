@@ -77,7 +77,7 @@ class Window:
         self.table = find(role.ROLE_TABLE, "Position und Wert")
         self.cells = self.table.queryTable()
         self.position = find(role.ROLE_LABEL, description="Position im Feld")
-        self.status_bar = find(role.ROLE_FILLER, "Statusleiste")
+        self.status_bar = find(role.ROLE_STATUS_BAR, "Statusleiste")
 
     def panels(self):
         return [child.name for child in self.status_bar if child.getRole() == pyatspi.ROLE_LABEL]
@@ -156,6 +156,7 @@ class Suite:
     def test_start_state(self):
         run, w = self.window(fresh=True)
         check_equal(w.run.window.name, "Feldoperationen", "accessible window name")
+        check_equal(w.run.window.getRole(), pyatspi.ROLE_FRAME, "accessible window role")
         title = self.session.run(["xprop", "-id", run.window_id, "_NET_WM_NAME"])
         check('"Feldoperationen"' in title, f"window title: {title}")
         check_equal(program.text_of(w.count_edit), "10", "count read-out Edit1")
@@ -186,8 +187,9 @@ class Suite:
                     and not node.name.strip():
                 unnamed.append(f"{node.getRoleName()} at {program.extents(node)}")
         check(not unnamed, f"controls without an accessible name: {unnamed}")
-        groups = sorted(n.name for n in run.nodes() if n.getRole() == pyatspi.ROLE_PANEL)
-        check_equal(groups, ["Ausgabeseite", "Eingabeseite", "Steuerung"], "group boxes")
+        # The group boxes are panels named by their captions; the panel that holds them has none.
+        panels = sorted(n.name for n in run.nodes() if n.getRole() == pyatspi.ROLE_PANEL)
+        check_equal(panels, ["", "Ausgabeseite", "Eingabeseite", "Steuerung"], "panels")
         texts = {n.name for n in run.nodes() if n.getRole() == pyatspi.ROLE_LABEL}
         for label in ("Anzahl der Elemente:", "Wert der gleichen Elemente:",
                       "Zahlennbereich absolut:", "Position im Feld:", "... meine Funktion"):

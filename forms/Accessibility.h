@@ -1,0 +1,5 @@
+#pragma once
+
+// Tells screen readers what our own kinds are: the form is a window, a panel a pane and the
+// status bar a status bar (Qt would call all three a plain client area).
+void InstallAccessibleRoles();
