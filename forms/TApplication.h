@@ -38,8 +38,6 @@ public:
     // Destroys the forms and Qt, where this object started Qt.
     void Shutdown();
 
-    TForm *MainForm() const { return mainForm_; }
-
     // Shows an error box with the message; the program goes on with the next event.
     void ShowException(const std::string &message);
     int ExceptionCount() const { return exceptionCount_; }

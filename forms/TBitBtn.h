@@ -22,7 +22,6 @@ public:
     // Sets the glyph, the default-button state and the kind's own caption; set a caption of
     // the button's own afterwards.
     void SetKind(TBitBtnKind kind);
-    TBitBtnKind Kind() const { return kind_; }
     void SetCaption(const std::string &caption);
     std::string Caption() const { return text().toStdString(); }
 

@@ -67,11 +67,6 @@ void TControl::SetEnabled(bool enabled)
     widget_.setEnabled(enabled);
 }
 
-bool TControl::Enabled() const
-{
-    return widget_.isEnabled();
-}
-
 void TControl::SetAccessibleName(const std::string &name)
 {
     widget_.setAccessibleName(QString::fromStdString(name));

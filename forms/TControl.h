@@ -31,7 +31,6 @@ public:
     void SetFont(const TFont &font);
     void SetColor(TColor color);
     void SetEnabled(bool enabled);
-    bool Enabled() const;
     // The name a screen reader announces for the control.
     void SetAccessibleName(const std::string &name);
     // What a screen reader says after the name, e.g. what a read-out's bare number stands for.

@@ -255,32 +255,28 @@ void TForm1::BitBtn2Click(TObject *)
     Store.NumberRange = ScrollBar3->Position();
     ListBox1->Items().Clear();
     StatusBar1->Panels(3).SetText("Zufallszahlen");
-    FillRandom(Store, RandomSource, ScrollBar3->Position(), CheckBox1->Checked(),
-               [this](int position, std::int32_t value) { ShowElement(position, value); });
+    FillRandom(Store, RandomSource, ScrollBar3->Position(), CheckBox1->Checked(), ElementDisplay());
 }
 
 void TForm1::BitBtn3Click(TObject *)
 {
     ListBox1->Items().Clear();
     StatusBar1->Panels(3).SetText("Austeigend Füllen");
-    FillAscending(Store, RandomSource,
-                  [this](int position, std::int32_t value) { ShowElement(position, value); });
+    FillAscending(Store, RandomSource, ElementDisplay());
 }
 
 void TForm1::BitBtn4Click(TObject *)
 {
     ListBox1->Items().Clear();
     StatusBar1->Panels(3).SetText("Absteigend Füllen");
-    FillDescending(Store, RandomSource,
-                   [this](int position, std::int32_t value) { ShowElement(position, value); });
+    FillDescending(Store, RandomSource, ElementDisplay());
 }
 
 void TForm1::BitBtn5Click(TObject *)
 {
     ListBox1->Items().Clear();
     StatusBar1->Panels(3).SetText("Alle gleich");
-    FillAllEqual(Store, ScrollBar2->Position(),
-                 [this](int position, std::int32_t value) { ShowElement(position, value); });
+    FillAllEqual(Store, ScrollBar2->Position(), ElementDisplay());
 }
 
 void TForm1::ScrollBar1Change(TObject *)

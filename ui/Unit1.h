@@ -70,6 +70,11 @@ private:
     void AttachEvents();
     // Shows the element just stored at a position as a list line and a table row.
     void ShowElement(int position, std::int32_t value);
+    // ShowElement as the sink the fills hand each stored element to.
+    auto ElementDisplay()
+    {
+        return [this](int position, std::int32_t value) { ShowElement(position, value); };
+    }
 };
 
 extern TForm1 *Form1;
