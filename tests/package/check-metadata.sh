@@ -18,7 +18,7 @@ fail() {
     failures=$((failures + 1))
 }
 
-for tool in desktop-file-validate appstreamcli file; do
+for tool in desktop-file-validate appstreamcli file groff; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL: $tool is missing (scripts/install-deps.sh test installs it)"
         exit 1
@@ -38,7 +38,8 @@ icon=$stage/share/icons/hicolor/32x32/apps/feldoperationen.png
 scalable=$stage/share/icons/hicolor/scalable/apps/feldoperationen.svg
 
 [ -x "$stage/bin/feldoperationen" ] || fail "bin/feldoperationen is not installed"
-for file in "$desktop" "$metainfo" "$icon" "$scalable"; do
+manuals=("$stage/share/man/man1/feldoperationen.1.gz" "$stage/share/man/de/man1/feldoperationen.1.gz")
+for file in "$desktop" "$metainfo" "$icon" "$scalable" "${manuals[@]}"; do
     [ -f "$file" ] || fail "${file#"$stage"/} is not installed"
 done
 if [ "$failures" -ne 0 ]; then
@@ -62,6 +63,16 @@ echo "$output"
 if [ "$status" -ne 0 ] || grep -qE '^[EW]: ' <<<"$output"; then
     fail "appstreamcli validate reports a problem (status $status)"
 fi
+
+# The manual pages: groff with every warning on finds nothing to complain about.
+for manual in "${manuals[@]}"; do
+    echo "== groff -ww -z ${manual#"$stage"/}"
+    output=$(gzip -dc "$manual" | LC_ALL=C.UTF-8 groff -ww -z -man -Tutf8 -K utf8 2>&1)
+    if [ -n "$output" ]; then
+        echo "$output"
+        fail "${manual#"$stage"/} renders with warnings"
+    fi
+done
 
 # The two files and the installed files agree.
 entry() {
