@@ -116,20 +116,23 @@ done
 # lintian's verdict, infos included: any error or warning fails, and so does an info about
 # hardening or an unneeded section, which a Debian-built binary never shows.
 echo "== lintian -I $(basename "$deb")"
-lintian_output=$(lintian -I "$deb" 2>&1 | grep -v '^running with root privileges')
+lintian_status=0
+lintian_output=$(lintian -I "$deb" 2>&1) || lintian_status=$?
+lintian_output=$(grep -v '^running with root privileges' <<<"$lintian_output" || true)
 [ -n "$lintian_output" ] && echo "$lintian_output"
-if grep -qE '^[EW]: |^I: [^ ]+ (hardening-|binary-has-unneeded-section)' <<<"$lintian_output"; then
+echo "lintian exit status $lintian_status"
+if [ "$lintian_status" -ne 0 ] || grep -qE '^[EW]: |^I: [^ ]+ (hardening-|binary-has-unneeded-section)' <<<"$lintian_output"; then
     echo "FAIL: lintian reports the package"
     exit 1
 fi
 
-# The packaged binary, checked on its own. Debian 12's hardening=+all gives no stack clash or
-# control flow protection, and its C start files carry no CET notes, so those two checks are
-# left out.
+# The packaged binary, checked on its own. Debian 12's hardening=+all gives no control flow
+# protection, and its C start files carry no CET notes, so that check is left out (stack clash
+# protection is only reported, never failed).
 unpacked=$work/unpacked
 dpkg-deb -x "$deb" "$unpacked"
 echo "== hardening-check usr/bin/feldoperationen"
-if ! hardening-check --nostackclash --nocfprotection "$unpacked/usr/bin/feldoperationen"; then
+if ! hardening-check --nocfprotection "$unpacked/usr/bin/feldoperationen"; then
     echo "FAIL: the binary lacks a hardening feature"
     exit 1
 fi
