@@ -46,8 +46,9 @@ if [ "$failures" -ne 0 ]; then
     exit 1
 fi
 
-# The validators: an error fails the check, and so does a warning. Hints, infos and pedantic
-# remarks are shown but pass.
+# The validators: an error fails the check, and so does a warning. Of appstreamcli's hints,
+# infos and pedantic remarks only the one on the capitals in the id passes: the id is the
+# reverse domain name the desktop entry is named after.
 echo "== desktop-file-validate ${desktop#"$stage"/}"
 output=$(desktop-file-validate "$desktop" 2>&1)
 status=$?
@@ -56,13 +57,17 @@ if [ "$status" -ne 0 ] || grep -qE ': (error|warning): ' <<<"$output"; then
     fail "desktop-file-validate reports a problem (status $status)"
 fi
 
-echo "== appstreamcli validate --no-net ${metainfo#"$stage"/}"
-output=$(appstreamcli validate --no-net "$metainfo" 2>&1)
+echo "== appstreamcli validate --pedantic --no-net ${metainfo#"$stage"/}"
+output=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1)
 status=$?
 echo "$output"
-if [ "$status" -ne 0 ] || grep -qE '^[EW]: ' <<<"$output"; then
+if [ "$status" -ne 0 ] || grep -E '^[EWIP]: ' <<<"$output" |
+    grep -qvE '^P: [^ ]+ cid-contains-uppercase-letter$'; then
     fail "appstreamcli validate reports a problem (status $status)"
 fi
+# The newest release says what it brings.
+notes=$(sed -n '/<release version="'"$version"'"/,/<\/release>/p' "$metainfo")
+grep -q '<description>' <<<"$notes" || fail "release $version has no release notes"
 
 # The manual pages: groff with every warning on finds nothing to complain about.
 for manual in "${manuals[@]}"; do
