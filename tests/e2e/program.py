@@ -61,7 +61,8 @@ class Program:
             self.window_id = wait_until(self._find_window, 20, "the program's window")
             self.session.xdotool("windowactivate", "--sync", self.window_id)
         if self.accessible:
-            self.app = wait_until(self._find_application, 20, "the program on the accessibility bus")
+            self.app = wait_until(self._find_application, 20,
+                                  "the program on the accessibility bus")
             self.window = wait_until(self._find_frame, 20, "the window in the accessible tree")
             if on_x:
                 wait_until(lambda: pyatspi.STATE_ACTIVE in states(self.window), 10,

@@ -38,7 +38,8 @@ icon=$stage/share/icons/hicolor/32x32/apps/feldoperationen.png
 scalable=$stage/share/icons/hicolor/scalable/apps/feldoperationen.svg
 
 [ -x "$stage/bin/feldoperationen" ] || fail "bin/feldoperationen is not installed"
-manuals=("$stage/share/man/man1/feldoperationen.1.gz" "$stage/share/man/de/man1/feldoperationen.1.gz")
+manuals=("$stage/share/man/man1/feldoperationen.1.gz"
+         "$stage/share/man/de/man1/feldoperationen.1.gz")
 for file in "$desktop" "$metainfo" "$icon" "$scalable" "${manuals[@]}"; do
     [ -f "$file" ] || fail "${file#"$stage"/} is not installed"
 done

@@ -121,7 +121,8 @@ lintian_output=$(lintian -I "$deb" 2>&1) || lintian_status=$?
 lintian_output=$(grep -v '^running with root privileges' <<<"$lintian_output" || true)
 [ -n "$lintian_output" ] && echo "$lintian_output"
 echo "lintian exit status $lintian_status"
-if [ "$lintian_status" -ne 0 ] || grep -qE '^[EW]: |^I: [^ ]+ (hardening-|binary-has-unneeded-section)' <<<"$lintian_output"; then
+complaints='^[EW]: |^I: [^ ]+ (hardening-|binary-has-unneeded-section)'
+if [ "$lintian_status" -ne 0 ] || grep -qE "$complaints" <<<"$lintian_output"; then
     echo "FAIL: lintian reports the package"
     exit 1
 fi
