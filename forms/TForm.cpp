@@ -16,6 +16,18 @@
 namespace {
 constexpr int designFrameBorder = 8;
 constexpr int designCaptionBar = 30;
+
+// The start and length on one axis of a span fitted into an area's span.
+std::pair<int, int> FitIntoSpan(int start, int length, int areaStart, int areaLength)
+{
+    const int fitted = std::min(length, areaLength);
+    return {std::clamp(start, areaStart, areaStart + areaLength - fitted), fitted};
+}
+
+bool OnWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 } // namespace
 
 TForm::TForm()
@@ -44,20 +56,6 @@ void TForm::SetCaption(const std::string &caption)
 {
     setWindowTitle(QString::fromStdString(caption));
 }
-
-namespace {
-// The start and length on one axis of a span fitted into an area's span.
-std::pair<int, int> FitIntoSpan(int start, int length, int areaStart, int areaLength)
-{
-    const int fitted = std::min(length, areaLength);
-    return {std::clamp(start, areaStart, areaStart + areaLength - fitted), fitted};
-}
-
-bool OnWayland()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-} // namespace
 
 QRect FitIntoArea(const QRect &bounds, const QRect &area)
 {
