@@ -6,7 +6,9 @@
 
 #include <string>
 
-// A one-line edit box.
+// A one-line edit box. A disabled one is a read-out: it shows its text in the desktop's text
+// colour rather than greyed out, so that it stays readable; its face still shows that it takes
+// no input.
 class TEdit : public QLineEdit, public TControl
 {
 public:
@@ -14,4 +16,10 @@ public:
 
     std::string Text() const { return text().toStdString(); }
     void SetText(const std::string &text);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void KeepReadOutTextColour();
 };
