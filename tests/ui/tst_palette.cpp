@@ -176,9 +176,13 @@ QImage RenderedWindow()
     return Form1->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// The area in the rendered window's pixels, which on a screen with a pixel ratio above 1 are
+// more than the window's logical ones.
 QRect InWindow(const QWidget &widget, const QRect &area)
 {
-    return {widget.mapTo(Form1, area.topLeft()), area.size()};
+    const double ratio = Form1->devicePixelRatioF();
+    const QRectF logical(widget.mapTo(Form1, area.topLeft()), area.size());
+    return QRectF(logical.topLeft() * ratio, logical.size() * ratio).toRect();
 }
 
 } // namespace
@@ -222,16 +226,17 @@ void TestPalette::textsStayReadableLightDarkLight()
         const char *name;
         QPalette palette;
         const char *shot;
-    } stages[] = {{"light", light_, "palette-light.png"},
-                  {"dark", DarkPalette(), "palette-dark.png"},
-                  {"light again", light_, "palette-light-again.png"}};
+    } stages[] = {{"light", light_, "light"},
+                  {"dark", DarkPalette(), "dark"},
+                  {"light again", light_, "light-again"}};
     const QString folder = qEnvironmentVariable("FELD_ARTIFACTS", QDir::tempPath());
+    const QString shots = folder + "/" + qEnvironmentVariable("FELD_PALETTE_SHOTS", "palette");
     QDir().mkpath(folder);
     QStringList faults;
     for (const auto &stage : stages) {
         QApplication::setPalette(stage.palette);
         const QImage window = RenderedWindow();
-        QVERIFY(window.save(folder + "/" + stage.shot));
+        QVERIFY(window.save(shots + "-" + stage.shot + ".png"));
         for (const ShownText &text : TextsInSystemColours()) {
             const TextContrast found = ContrastIn(window, InWindow(*text.widget, text.area));
             if (found.ratio < 4.5) {
