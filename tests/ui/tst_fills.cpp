@@ -440,6 +440,17 @@ void TestFills::rangeEditHoldsBoundedText()
     QVERIFY2(undone >= 1 && undone <= TEdit::UndoLimit,
              qPrintable(QString("%1 edits could be undone").arg(undone)));
     QCOMPARE(Store.NumberRange, 0);
+
+    // Forgetting old edits leaves the cursor where it was: a digit typed at the start and
+    // taken back again and again leaves the rest alone.
+    edit.SetText("1234");
+    QTest::keyClick(&edit, Qt::Key_Home);
+    for (int edits = 0; edits < 2 * TEdit::UndoLimit; edits += 2) {
+        QTest::keyClick(&edit, Qt::Key_9);
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+    }
+    QCOMPARE(edit.text(), QString("1234"));
+    QCOMPARE(edit.cursorPosition(), 0);
 }
 
 QTEST_MAIN(TestFills)
