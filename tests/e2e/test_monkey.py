@@ -75,6 +75,8 @@ class Monkey:
             b for name, b in self.buttons.items() if name != CLOSE_BUTTON] + [
             self.negatives, self.list, self.table]
         self.minimised = False
+        width, height = session.xdotool("getdisplaygeometry").split()
+        self.screen = (int(width), int(height))
         # What the invariants remember between actions.
         self.count_bar_moved = False
         self.counts_shown = {"10"}  # every element count Edit1 has shown
@@ -113,8 +115,9 @@ class Monkey:
 
     def point(self):
         """A point on a control, most of the time, else anywhere in the window; never on the
-        close button."""
+        close button, nor off the screen, where the pointer would stop at the edge."""
         x, y, width, height = self.window_box()
+        width, height = min(width, self.screen[0] - x), min(height, self.screen[1] - y)
         close = program.extents(self.buttons[CLOSE_BUTTON])
         for _ in range(100):
             if self.rng.random() < 0.7:
@@ -173,7 +176,7 @@ class Monkey:
         text = "".join(self.rng.choice(TYPED) for _ in range(self.rng.randint(1, 12)))
         self.note("type", repr(text))
         self.run.touched = True
-        self.session.xdotool("type", "--delay", "10", text)
+        self.session.xdotool("type", "--delay", "10", "--", text)  # text may start with "-"
 
     def resize(self):
         width, height = self.rng.randint(300, 1200), self.rng.randint(200, 900)
