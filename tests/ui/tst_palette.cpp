@@ -263,7 +263,7 @@ void TestPalette::textsStayReadableLightDarkLight()
     for (const QString &fault : faults) {
         qWarning("%s", qPrintable(fault));
     }
-    QVERIFY2(faults.isEmpty(), "texts in system colours that cannot be read (listed above)");
+    QVERIFY2(faults.isEmpty(), "unreadable texts or a list scroll bar off the palette (above)");
 }
 
 void TestPalette::designColoursStayFixed()
