@@ -2,13 +2,16 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QPalette>
 #include <QScrollBar>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 
 namespace {
 
@@ -33,18 +36,6 @@ bool IsInstalled(const char *family)
     return installed.contains(QLatin1String(family));
 }
 
-QColor ToQColor(TColor color, const QPalette &palette)
-{
-    switch (color) {
-    case clBtnFace:
-        return palette.color(QPalette::Button);
-    case clWindowText:
-        return palette.color(QPalette::WindowText);
-    default:
-        return QColor::fromRgb(color);
-    }
-}
-
 } // namespace
 
 QFont ToQFont(const TFont &font)
@@ -67,18 +58,87 @@ QFont ToQFont(const TFont &font)
 
 namespace {
 
-// A control's colours are for its face and text; the scroll bars of a list or table keep the
-// desktop's.
-void SetControlPalette(QWidget &widget, const QPalette &palette)
+bool IsSystemColor(TColor color)
 {
+    return color == clBtnFace || color == clWindowText;
+}
+
+// A scroll bar of a list or table whose face and text have colours of their own keeps the
+// desktop's palette, set in full so that nothing of the control's is inherited, and set again
+// whenever the desktop's palette changes (the application object hears of that).
+class DesktopPaletteKeeper : public QObject
+{
+public:
+    explicit DesktopPaletteKeeper(QWidget &bar) : QObject(&bar), bar_(bar)
+    {
+        setObjectName(name);
+        QCoreApplication::instance()->installEventFilter(this);
+        Apply();
+    }
+
+    static void KeepOn(QWidget &bar)
+    {
+        if (bar.findChild<QObject *>(name, Qt::FindDirectChildrenOnly) == nullptr) {
+            new DesktopPaletteKeeper(bar);
+        }
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == QCoreApplication::instance() &&
+            event->type() == QEvent::ApplicationPaletteChange) {
+            Apply();
+        }
+        return false;
+    }
+
+private:
+    static constexpr const char *name = "DesktopPaletteKeeper";
+
+    void Apply()
+    {
+        QPalette desktop = QApplication::palette(&bar_);
+        desktop.setResolveMask(~QPalette::ResolveMask(0));
+        bar_.setPalette(desktop);
+    }
+
+    QWidget &bar_;
+};
+
+// Gives the roles a fixed colour or, for a system colour, hands them back to the desktop: the
+// widget then keeps only the other roles it has set, and the rest follow its parent and the
+// desktop's palette, also when that changes while the program runs.
+void SetRoles(QWidget &widget, std::initializer_list<QPalette::ColorRole> roles, TColor color)
+{
+    const QPalette current = widget.palette();
+    const auto isOurs = [&](QPalette::ColorRole role) {
+        return std::find(roles.begin(), roles.end(), role) != roles.end();
+    };
+    if (IsSystemColor(color) &&
+        std::none_of(roles.begin(), roles.end(), [&](QPalette::ColorRole role) {
+            return current.isBrushSet(QPalette::Active, role);
+        })) {
+        return; // nothing of ours to hand back
+    }
+    QPalette palette; // no role set
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = static_cast<QPalette::ColorGroup>(group);
+            const auto r = static_cast<QPalette::ColorRole>(role);
+            if (!isOurs(r) && current.isBrushSet(g, r)) {
+                palette.setBrush(g, r, current.brush(g, r));
+            }
+        }
+    }
+    if (!IsSystemColor(color)) {
+        for (QPalette::ColorRole role : roles) {
+            palette.setColor(role, QColor::fromRgb(color));
+        }
+    }
     widget.setPalette(palette);
     if (auto *scrollArea = qobject_cast<QAbstractScrollArea *>(&widget)) {
-        for (QWidget *bar : {static_cast<QWidget *>(scrollArea->horizontalScrollBar()),
-                             static_cast<QWidget *>(scrollArea->verticalScrollBar())}) {
-            QPalette desktop = QApplication::palette(bar);
-            desktop.setResolveMask(~QPalette::ResolveMask(0)); // every role its own, none inherited
-            bar->setPalette(desktop);
-        }
+        DesktopPaletteKeeper::KeepOn(*scrollArea->horizontalScrollBar());
+        DesktopPaletteKeeper::KeepOn(*scrollArea->verticalScrollBar());
     }
 }
 
@@ -86,22 +146,11 @@ void SetControlPalette(QWidget &widget, const QPalette &palette)
 
 void ApplyBackgroundColor(QWidget &widget, TColor color)
 {
-    if (color == clBtnFace) {
-        return; // the face colour is what every control already paints with
-    }
-    QPalette palette = widget.palette();
-    const QColor qcolor = ToQColor(color, palette);
-    palette.setColor(QPalette::Base, qcolor);
-    palette.setColor(QPalette::Window, qcolor);
-    SetControlPalette(widget, palette);
-    widget.setAutoFillBackground(true);
+    SetRoles(widget, {QPalette::Base, QPalette::Window}, color);
+    widget.setAutoFillBackground(!IsSystemColor(color));
 }
 
 void ApplyTextColor(QWidget &widget, TColor color)
 {
-    QPalette palette = widget.palette();
-    const QColor qcolor = ToQColor(color, palette);
-    palette.setColor(QPalette::WindowText, qcolor);
-    palette.setColor(QPalette::Text, qcolor);
-    SetControlPalette(widget, palette);
+    SetRoles(widget, {QPalette::WindowText, QPalette::Text}, color);
 }

@@ -39,6 +39,8 @@ struct TFont
 // free face where one is installed, otherwise the desktop's own face of the same kind.
 QFont ToQFont(const TFont &font);
 
-// Applies a colour to the role a control paints its face (background) or text with.
+// Applies a colour to the roles a control paints its face (background) or text with. A system
+// colour leaves those roles to the desktop's palette, so they change when the desktop's do; the
+// scroll bars of a list or table keep the desktop's colours whatever the control's are.
 void ApplyBackgroundColor(QWidget &widget, TColor color);
 void ApplyTextColor(QWidget &widget, TColor color);

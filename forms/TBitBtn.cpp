@@ -3,45 +3,83 @@
 #include "TApplication.h"
 #include "TForm.h"
 
+#include <QGuiApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
+#include <QPointer>
 
 namespace {
 
-constexpr int glyphSize = 16;
+constexpr double glyphDesignSize = 16.0;
 
-QPixmap BlankGlyph()
+// A glyph drawn from its outline at whatever size and pixel ratio it is asked for, so that it
+// is sharp on every screen. It reads the button's palette at each paint and picks its colours
+// against the face: what shows on a light face disappears on a dark one.
+class GlyphEngine : public QIconEngine
 {
-    QPixmap pixmap(glyphSize, glyphSize);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
+public:
+    using Draw = void (*)(QPainter &painter, const QPalette &palette);
+
+    GlyphEngine(const QWidget &button, Draw draw) : button_(&button), draw_(draw) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->translate(rect.topLeft());
+        painter->scale(rect.width() / glyphDesignSize, rect.height() / glyphDesignSize);
+        if (mode == QIcon::Disabled) {
+            painter->setOpacity(0.4);
+        }
+        draw_(*painter, button_ != nullptr ? button_->palette() : QGuiApplication::palette());
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap result(size);
+        result.fill(Qt::transparent);
+        QPainter painter(&result);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return result;
+    }
+
+    QIconEngine *clone() const override { return new GlyphEngine(*this); }
+
+private:
+    QPointer<const QWidget> button_;
+    Draw draw_;
+};
+
+bool LightFace(const QPalette &palette)
+{
+    return palette.color(QPalette::Button).lightnessF() >= 0.5;
 }
 
-QIcon CheckMarkGlyph()
+// A green tick, dark green on a light face and light green on a dark one.
+void DrawCheckMark(QPainter &painter, const QPalette &palette)
 {
-    QPixmap pixmap = BlankGlyph();
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x00, 0x80, 0x00), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QColor green = LightFace(palette) ? QColor(0x00, 0x80, 0x00) : QColor(0x5F, 0xD3, 0x5F);
+    painter.setPen(QPen(green, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     QPainterPath tick;
     tick.moveTo(2.5, 8.5);
     tick.lineTo(6.5, 12.5);
     tick.lineTo(13.5, 3.5);
     painter.drawPath(tick);
-    return QIcon(pixmap);
 }
 
-QIcon OpenDoorGlyph()
+// An open door: the doorway and the outlines in the button's text colour, which the desktop
+// makes stand out from the face, and a wooden leaf swung open towards the viewer, darker on a
+// light face and lighter on a dark one.
+void DrawOpenDoor(QPainter &painter, const QPalette &palette)
 {
-    QPixmap pixmap = BlankGlyph();
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1.2));
-    painter.setBrush(QColor(0x20, 0x20, 0x20));
-    painter.drawRect(QRectF(3.5, 1.5, 9, 13)); // the dark doorway
-    painter.setBrush(QColor(0xC8, 0x8A, 0x3C));
-    QPainterPath leaf; // the door leaf, swung open towards the viewer
+    const QColor ink = palette.color(QPalette::ButtonText);
+    painter.setPen(QPen(ink, 1.0));
+    painter.setBrush(ink);
+    painter.drawRect(QRectF(3.5, 1.5, 9, 13));
+    painter.setBrush(LightFace(palette) ? QColor(0xA0, 0x64, 0x2A) : QColor(0xD8, 0xA0, 0x60));
+    QPainterPath leaf;
     leaf.moveTo(3.5, 1.5);
     leaf.lineTo(9.0, 3.5);
     leaf.lineTo(9.0, 15.5);
@@ -51,7 +89,6 @@ QIcon OpenDoorGlyph()
     painter.setBrush(QColor(0xFF, 0xD7, 0x00));
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(QPointF(7.6, 9.0), 0.9, 0.9);
-    return QIcon(pixmap);
 }
 
 } // namespace
@@ -68,11 +105,11 @@ void TBitBtn::SetKind(TBitBtnKind kind)
     setDefault(kind == bkOK);
     switch (kind) {
     case bkOK:
-        setIcon(CheckMarkGlyph());
+        setIcon(QIcon(new GlyphEngine(*this, DrawCheckMark)));
         setText(QStringLiteral("OK"));
         break;
     case bkClose:
-        setIcon(OpenDoorGlyph());
+        setIcon(QIcon(new GlyphEngine(*this, DrawOpenDoor)));
         setText(QStringLiteral("S&chließen"));
         break;
     case bkCustom:

@@ -6,12 +6,31 @@
 
 #include <string>
 
-// A one-line edit box.
+// A one-line edit box. A disabled one is a read-out: it shows its text in the desktop's text
+// colour rather than greyed out, so that it stays readable; its face still shows that it takes
+// no input.
 class TEdit : public QLineEdit, public TControl
 {
 public:
     explicit TEdit(TWinControl *parent);
 
     std::string Text() const { return text().toStdString(); }
+    // Sets the text; the user's edits before it can no longer be undone.
     void SetText(const std::string &text);
+    // The most characters the box holds; typed or pasted text beyond that is cut off.
+    void SetMaxLength(int length) { setMaxLength(length); }
+
+    // Qt keeps every edit for undo until the text is set; the box keeps no more than this many,
+    // so that with a bounded length it holds a bounded amount of memory, however long it is
+    // edited.
+    static constexpr int UndoLimit = 100;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void KeepReadOutTextColour();
+    void Edited();
+
+    int editsKept_ = 0;
 };

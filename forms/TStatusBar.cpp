@@ -32,11 +32,8 @@ void TStatusPanel::Place(const QRect &rect)
 TStatusBar::TStatusBar(TForm *parent)
     : QWidget(nullptr), TControl(*this, parent, false), grip_(new QSizeGrip(this))
 {
-    // The system's status-bar font and button-text colour, not the form's.
+    // The system's status-bar font, not the form's; the panels' text colour is below.
     setFont(QApplication::font("QStatusBar"));
-    QPalette palette = QApplication::palette("QStatusBar");
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::ButtonText));
-    setPalette(palette);
     parent->DockAtBottom(*this);
 }
 
@@ -44,6 +41,8 @@ TStatusPanel &TStatusBar::AddPanel(int width, const std::string &text)
 {
     auto *label = new QLabel(QString::fromStdString(text), this);
     label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    // The system's button-text colour, by role, so that it follows the desktop's palette.
+    label->setForegroundRole(QPalette::ButtonText);
     label->setIndent(Scaled(2));
     label->setMinimumWidth(0);
     label->show();

@@ -172,6 +172,7 @@ void TForm1::BuildControls()
     Edit3 = new TEdit(GroupBox1);
     Edit3->SetBounds(168, 112, 65, 21);
     Edit3->SetText("10");
+    Edit3->SetMaxLength(5); // nothing reads it; the range bar writes at most five digits
     Edit3->SetTabOrder(21);
     Edit3->SetAccessibleName("Zahlennbereich absolut");
 

@@ -11,6 +11,7 @@
 #include "TStringGrid.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSignalSpy>
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include <climits>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -40,6 +42,8 @@ private slots:
     void rightJustifiedLabelKeepsRightEdge();
     void staticTextGrowsInsteadOfClipping();
     void scrollBarFiresOnlyOnRealChange();
+    void glyphsSharpAndVisible_data();
+    void glyphsSharpAndVisible();
 
     void exceptionInHandlerShowsErrorBoxAndGoesOn();
 
@@ -195,6 +199,103 @@ void TestForms::scrollBarFiresOnlyOnRealChange()
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd); // clamped: stays at the maximum
     QCOMPARE(changes, 1);
     QCOMPARE(bar->Position(), 10000);
+}
+
+namespace {
+
+double Luminance(QRgb rgb)
+{
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) +
+           0.0722 * channel(qBlue(rgb));
+}
+
+double Contrast(QRgb a, QRgb b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+void TestForms::glyphsSharpAndVisible_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QColor>("face");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<double>("ratio");
+    const struct
+    {
+        const char *name;
+        TBitBtnKind kind;
+    } kinds[] = {{"check mark", bkOK}, {"door", bkClose}};
+    const struct
+    {
+        const char *name;
+        QColor face, text;
+    } faces[] = {{"light", QColor(0xEF, 0xEF, 0xEF), QColor(Qt::black)},
+                 {"dark", QColor(0x35, 0x35, 0x35), QColor(0xEE, 0xEE, 0xEE)}};
+    for (const auto &kind : kinds) {
+        for (const auto &face : faces) {
+            for (double ratio : {1.0, 1.25, 1.5, 2.0}) {
+                QTest::addRow("%s, %s face, ratio %.2f", kind.name, face.name, ratio)
+                    << int(kind.kind) << face.face << face.text << ratio;
+            }
+        }
+    }
+}
+
+// A glyph is drawn for the screen's pixels, not scaled up from a small image, and most of what
+// it covers stands out from the button's face by at least 3:1, as a control's parts must.
+void TestForms::glyphsSharpAndVisible()
+{
+    QFETCH(int, kind);
+    QFETCH(QColor, face);
+    QFETCH(QColor, text);
+    QFETCH(double, ratio);
+    TBitBtn button(nullptr);
+    button.SetKind(static_cast<TBitBtnKind>(kind));
+    QPalette palette = button.palette();
+    palette.setColor(QPalette::Button, face);
+    palette.setColor(QPalette::ButtonText, text);
+    button.setPalette(palette);
+
+    const QSize size = button.iconSize();
+    const QPixmap glyph = button.icon().pixmap(size, ratio);
+    const QSize devicePixels(int(std::lround(size.width() * ratio)),
+                             int(std::lround(size.height() * ratio)));
+    QCOMPARE(glyph.size(), devicePixels);
+
+    const QImage image = glyph.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRgb faceRgb = face.rgb();
+    int covered = 0;
+    int standingOut = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) < 192) {
+                continue; // edges mixed with the face by antialiasing
+            }
+            const double alpha = qAlpha(pixel) / 255.0;
+            const auto over = [&](int glyphChannel, int faceChannel) {
+                return int(std::lround(alpha * glyphChannel + (1 - alpha) * faceChannel));
+            };
+            const QRgb shown =
+                qRgb(over(qRed(pixel), qRed(faceRgb)), over(qGreen(pixel), qGreen(faceRgb)),
+                     over(qBlue(pixel), qBlue(faceRgb)));
+            ++covered;
+            standingOut += Contrast(shown, faceRgb) >= 3.0 ? 1 : 0;
+        }
+    }
+    QVERIFY(covered > 0);
+    QVERIFY2(standingOut >= 0.8 * covered,
+             qPrintable(QString("%1 of %2 glyph pixels stand out from the face")
+                            .arg(standingOut)
+                            .arg(covered)));
 }
 
 void TestForms::exceptionInHandlerShowsErrorBoxAndGoesOn()

@@ -3,6 +3,7 @@
 
 #include "SysUtils.h"
 
+#include <QClipboard>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 
@@ -104,6 +105,7 @@ private slots:
     void selectionShowsIndex();
     void typingIntoRangeEditChangesNothing_data();
     void typingIntoRangeEditChangesNothing();
+    void rangeEditHoldsBoundedText();
 };
 
 void TestFills::fillThroughButton_data()
@@ -396,6 +398,7 @@ void TestFills::typingIntoRangeEditChangesNothing()
     Form1->Edit3->setFocus();
     Form1->Edit3->selectAll();
     QTest::keyClicks(Form1->Edit3, typed);
+    typed.truncate(5); // the box holds no more than the range bar ever writes
     QCOMPARE(Form1->Edit3->text(), typed);
     QCOMPARE(Store.NumberRange, 0);
     QCOMPARE(int(Store.ElementCount), 10);
@@ -409,6 +412,45 @@ void TestFills::typingIntoRangeEditChangesNothing()
 
     QTest::keyClick(Form1->ScrollBar3, Qt::Key_Right); // the next move replaces the text
     QCOMPARE(Form1->Edit3->text(), QString("11"));
+}
+
+// A megabyte pasted, all selected and deleted, again and again: the box keeps a few characters
+// and a bounded undo history, and undo still takes back the latest edits.
+void TestFills::rangeEditHoldsBoundedText()
+{
+    QApplication::clipboard()->setText(QString(1 << 20, '7'));
+    TEdit &edit = *Form1->Edit3;
+    edit.setFocus();
+    const int cycles = 2 * TEdit::UndoLimit;
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY2(edit.text().size() <= 5, qPrintable(QString::number(edit.text().size())));
+        QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QCOMPARE(edit.text(), QString());
+    }
+    QTest::keyClicks(&edit, "42");
+    QCOMPARE(edit.text(), QString("42"));
+
+    int undone = 0;
+    while (edit.isUndoAvailable() && undone <= 2 * cycles) {
+        QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
+        ++undone;
+    }
+    QVERIFY2(undone >= 1 && undone <= TEdit::UndoLimit,
+             qPrintable(QString("%1 edits could be undone").arg(undone)));
+    QCOMPARE(Store.NumberRange, 0);
+
+    // Forgetting old edits leaves the cursor where it was: a digit typed at the start and
+    // taken back again and again leaves the rest alone.
+    edit.SetText("1234");
+    QTest::keyClick(&edit, Qt::Key_Home);
+    for (int edits = 0; edits < 2 * TEdit::UndoLimit; edits += 2) {
+        QTest::keyClick(&edit, Qt::Key_9);
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+    }
+    QCOMPARE(edit.text(), QString("1234"));
+    QCOMPARE(edit.cursorPosition(), 0);
 }
 
 QTEST_MAIN(TestFills)

@@ -1,0 +1,282 @@
+// The window while the desktop switches between a light and a dark palette: every text in a
+// system colour stays readable, read from the rendered window, and the design's own colours
+// stay as they are.
+#include "FormFixture.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QHash>
+#include <QImage>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Relative luminance and contrast ratio as the accessibility guidelines define them.
+double Luminance(QRgb rgb)
+{
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) +
+           0.0722 * channel(qBlue(rgb));
+}
+
+double Contrast(QRgb a, QRgb b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour most pixels of the area have: the background behind a text.
+QRgb MostCommon(const QImage &image, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            ++counts[image.pixel(x, y) | 0xFF000000u];
+        }
+    }
+    QRgb best = 0;
+    int bestCount = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > bestCount) {
+            best = it.key();
+            bestCount = it.value();
+        }
+    }
+    return best;
+}
+
+struct TextContrast
+{
+    QRgb background;
+    QRgb text;
+    double ratio;
+};
+
+// The text's colour is the pixel that stands out most from the background: the solid middle of
+// a stroke, where antialiasing has not mixed in the background.
+TextContrast ContrastIn(const QImage &image, const QRect &area)
+{
+    const QRgb background = MostCommon(image, area);
+    TextContrast result{background, background, 1.0};
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y) | 0xFF000000u;
+            const double ratio = Contrast(pixel, background);
+            if (ratio > result.ratio) {
+                result = {background, pixel, ratio};
+            }
+        }
+    }
+    return result;
+}
+
+// A desktop's dark palette, as a dark theme gives it.
+QPalette DarkPalette()
+{
+    QPalette dark;
+    const QColor window(0x35, 0x35, 0x35);
+    const QColor base(0x2A, 0x2A, 0x2A);
+    const QColor text(0xEE, 0xEE, 0xEE);
+    const QColor disabledText(0xA0, 0xA0, 0xA0);
+    dark.setColor(QPalette::Window, window);
+    dark.setColor(QPalette::WindowText, text);
+    dark.setColor(QPalette::Base, base);
+    dark.setColor(QPalette::AlternateBase, window);
+    dark.setColor(QPalette::Text, text);
+    dark.setColor(QPalette::Button, window);
+    dark.setColor(QPalette::ButtonText, text);
+    dark.setColor(QPalette::Light, window.lighter(150));
+    dark.setColor(QPalette::Midlight, window.lighter(125));
+    dark.setColor(QPalette::Mid, window.darker(120));
+    dark.setColor(QPalette::Dark, window.darker(150));
+    dark.setColor(QPalette::Shadow, Qt::black);
+    dark.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::PlaceholderText, disabledText);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        dark.setColor(QPalette::Disabled, role, disabledText);
+    }
+    dark.setColor(QPalette::Disabled, QPalette::Base, window);
+    return dark;
+}
+
+struct ShownText
+{
+    QString name;
+    QWidget *widget;
+    QRect area; // where the text is drawn, in the widget's coordinates
+};
+
+QRect Inset(const QWidget &widget, int pixels)
+{
+    return widget.rect().adjusted(pixels, pixels, -pixels, -pixels);
+}
+
+// Every text of the window that is shown in a system colour, with the area it is drawn in.
+std::vector<ShownText> TextsInSystemColours()
+{
+    TForm1 &f = *Form1;
+    std::vector<ShownText> texts;
+    for (TStaticText *text :
+         {f.StaticText1, f.StaticText2, f.StaticText3, f.StaticText4, f.StaticText5, f.StaticText6,
+          f.StaticText7, f.StaticText9, f.StaticText10, f.StaticText11}) {
+        texts.push_back({text->text(), text, text->rect()});
+    }
+    for (TGroupBox *box : {f.GroupBox1, f.GroupBox2, f.GroupBox3}) {
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.subControls = QStyle::SC_GroupBoxLabel;
+        const QRect title = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                         QStyle::SC_GroupBoxLabel, box);
+        texts.push_back({box->title(), box, title});
+    }
+    {
+        QStyleOptionButton option;
+        option.initFrom(f.CheckBox1);
+        texts.push_back({f.CheckBox1->text(), f.CheckBox1,
+                         f.CheckBox1->style()->subElementRect(QStyle::SE_CheckBoxContents, &option,
+                                                              f.CheckBox1)});
+    }
+    // The glyph sits left of the caption, which always reaches into the right half.
+    for (TBitBtn *button : {f.BitBtn1, f.BitBtn2, f.BitBtn3, f.BitBtn4, f.BitBtn5, f.BitBtn6}) {
+        const QRect inner = Inset(*button, 4);
+        texts.push_back({button->text(), button, inner.adjusted(inner.width() / 2, 0, 0, 0)});
+    }
+    for (TEdit *edit : {f.Edit1, f.Edit2, f.Edit3}) {
+        texts.push_back({edit->accessibleName() + " " + edit->text(), edit, Inset(*edit, 4)});
+    }
+    for (QLabel *panel : f.StatusBar1->findChildren<QLabel *>()) {
+        if (!panel->text().isEmpty()) {
+            texts.push_back({"status panel " + panel->text(), panel, Inset(*panel, 2)});
+        }
+    }
+    TStringGrid &grid = *f.StringGrid1;
+    const QRect firstRows(grid.viewport()->pos(),
+                          QSize(grid.columnWidth(0) + grid.columnWidth(1), 3 * grid.rowHeight(0)));
+    texts.push_back({"grid rows 0 to 2", &grid, firstRows.adjusted(2, 1, -2, -1)});
+    return texts;
+}
+
+QImage RenderedWindow()
+{
+    QCoreApplication::processEvents();
+    return Form1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The area in the rendered window's pixels, which on a screen with a pixel ratio above 1 are
+// more than the window's logical ones.
+QRect InWindow(const QWidget &widget, const QRect &area)
+{
+    const double ratio = Form1->devicePixelRatioF();
+    const QRectF logical(widget.mapTo(Form1, area.topLeft()), area.size());
+    return QRectF(logical.topLeft() * ratio, logical.size() * ratio).toRect();
+}
+
+} // namespace
+
+class TestPalette : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        Application->Initialize();
+        light_ = QApplication::palette();
+    }
+    void init()
+    {
+        QApplication::setPalette(light_);
+        QVERIFY(StartForm1());
+        // Enough lines for the list's scroll bar and text in the grid.
+        QTest::keyClick(Form1->ScrollBar1, Qt::Key_End);
+        QTest::keyClick(Form1->ScrollBar1, Qt::Key_Return);
+        QCOMPARE(Form1->ListBox1->Items().Count(), 10000);
+    }
+    void cleanup()
+    {
+        StopForm1();
+        QApplication::setPalette(light_);
+    }
+
+    void textsStayReadableLightDarkLight();
+    void designColoursStayFixed();
+
+private:
+    QPalette light_;
+};
+
+void TestPalette::textsStayReadableLightDarkLight()
+{
+    const struct
+    {
+        const char *name;
+        QPalette palette;
+        const char *shot;
+    } stages[] = {{"light", light_, "light"},
+                  {"dark", DarkPalette(), "dark"},
+                  {"light again", light_, "light-again"}};
+    const QString folder = qEnvironmentVariable("FELD_ARTIFACTS", QDir::tempPath());
+    const QString shots = folder + "/" + qEnvironmentVariable("FELD_PALETTE_SHOTS", "palette");
+    QDir().mkpath(folder);
+    QStringList faults;
+    for (const auto &stage : stages) {
+        QApplication::setPalette(stage.palette);
+        const QImage window = RenderedWindow();
+        QVERIFY(window.save(shots + "-" + stage.shot + ".png"));
+        for (const ShownText &text : TextsInSystemColours()) {
+            const TextContrast found = ContrastIn(window, InWindow(*text.widget, text.area));
+            if (found.ratio < 4.5) {
+                faults << QString("%1: \"%2\" has a contrast of %3:1 (#%4 on #%5)")
+                              .arg(stage.name, text.name)
+                              .arg(found.ratio, 0, 'f', 2)
+                              .arg(found.text & 0xFFFFFF, 6, 16, QChar('0'))
+                              .arg(found.background & 0xFFFFFF, 6, 16, QChar('0'));
+            }
+        }
+        // The list's scroll bar looks like the grid's, which has no colours of its own.
+        QScrollBar *listBar = Form1->ListBox1->verticalScrollBar();
+        QScrollBar *gridBar = Form1->StringGrid1->verticalScrollBar();
+        QVERIFY(listBar->isVisible() && gridBar->isVisible());
+        const QRgb listGroove = MostCommon(window, InWindow(*listBar, listBar->rect()));
+        const QRgb gridGroove = MostCommon(window, InWindow(*gridBar, gridBar->rect()));
+        if (listGroove != gridGroove) {
+            faults << QString("%1: the list's scroll bar is #%2, the grid's #%3")
+                          .arg(stage.name)
+                          .arg(listGroove & 0xFFFFFF, 6, 16, QChar('0'))
+                          .arg(gridGroove & 0xFFFFFF, 6, 16, QChar('0'));
+        }
+    }
+    for (const QString &fault : faults) {
+        qWarning("%s", qPrintable(fault));
+    }
+    QVERIFY2(faults.isEmpty(), "unreadable texts or a list scroll bar off the palette (above)");
+}
+
+void TestPalette::designColoursStayFixed()
+{
+    QApplication::setPalette(DarkPalette());
+    const QImage window = RenderedWindow();
+    TListBox &list = *Form1->ListBox1;
+    QCOMPARE(QColor(MostCommon(window, InWindow(*list.viewport(), list.viewport()->rect()))),
+             QColor(0x00, 0x00, 0x80));
+    QCOMPARE(list.palette().color(QPalette::Text), QColor(0xFF, 0xFF, 0x00));
+    QCOMPARE(Form1->Label1->palette().color(QPalette::WindowText), QColor(0x00, 0x80, 0x00));
+    QCOMPARE(Form1->StaticText8->palette().color(QPalette::WindowText), QColor(0x80, 0x00, 0x00));
+}
+
+QTEST_MAIN(TestPalette)
+#include "tst_palette.moc"
