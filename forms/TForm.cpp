@@ -1,6 +1,6 @@
 #include "TForm.h"
 
-#include "TApplication.h"
+#include "Events.h"
 #include "TBitBtn.h"
 
 #include <QKeyEvent>
@@ -25,7 +25,7 @@ TForm::TForm()
     layout_->addWidget(scrollArea_, 1);
 }
 
-QWidget &TForm::ClientWidget()
+QWidget &TForm::ClientWidget() const
 {
     return *client_;
 }

@@ -24,7 +24,7 @@ class TestForms : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { Application->Initialize(); }
+    void initTestCase() { const TApplicationScope qt = Application->Initialize(); }
 
     void intToStr_data();
     void intToStr();

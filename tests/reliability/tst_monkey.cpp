@@ -478,7 +478,7 @@ void TestMonkey::randomActions()
 
     qtestHandler = qInstallMessageHandler(DropUnacceptedMouseWarnings);
 
-    Application->Initialize();
+    const TApplicationScope qt = Application->Initialize();
     Application->CreateForm(Form1);
     // The fills draw from the seed too, so that a replay shows the same values.
     RandomSource.Seed(seed);

@@ -13,7 +13,7 @@
 inline bool StartForm1()
 {
     Store = ArrayStore{};
-    Application->Initialize();
+    const TApplicationScope qt = Application->Initialize();
     Application->CreateForm(Form1);
     Form1->Show();
     return QTest::qWaitForWindowActive(Form1);
