@@ -43,16 +43,19 @@ QColor ToQColor(TColor color, const QPalette &palette)
 void InstallFontSubstitutes()
 {
     for (const auto &substitute : substitutes) {
-        QFont::insertSubstitution(QLatin1String(substitute.designName),
-                                  QLatin1String(substitute.freeName));
+        QFont::insertSubstitutions(QLatin1String(substitute.designName),
+                                   {QLatin1String(substitute.freeName)});
     }
 }
 
 QFont ToQFont(const TFont &font)
 {
-    QFont result(QString::fromStdString(font.Name));
+    const QString family = QString::fromStdString(font.Name);
+    // Only the face that stands in, not the layout's name besides: Qt looks up fallbacks for
+    // every family a font names, each a fontconfig query.
+    QFont result(QFont::substitute(family));
     for (const auto &substitute : substitutes) {
-        if (result.family() == QLatin1String(substitute.designName)) {
+        if (family == QLatin1String(substitute.designName)) {
             result.setStyleHint(substitute.kind);
         }
     }
