@@ -35,23 +35,23 @@ TListBoxStrings::TListBoxStrings()
     connect(&publish_, &QTimer::timeout, this, &TListBoxStrings::TellView);
 }
 
+// The timer starts with the first change the view has not been told of, so it runs once per
+// pass of the event loop however many lines a handler writes.
 void TListBoxStrings::Add(std::string line)
 {
+    const bool toldAll = ToldAll();
     lines_.push_back(std::move(line));
-    PublishLater();
+    if (toldAll) {
+        publish_.start();
+    }
 }
 
 void TListBoxStrings::Clear()
 {
+    const bool toldAll = ToldAll();
     lines_.clear();
     clearedSinceTold_ = true;
-    PublishLater();
-}
-
-// Once per pass of the event loop, however many lines a handler writes.
-void TListBoxStrings::PublishLater()
-{
-    if (!publish_.isActive()) {
+    if (toldAll) {
         publish_.start();
     }
 }

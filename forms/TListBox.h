@@ -30,7 +30,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
-    void PublishLater();
+    bool ToldAll() const { return !clearedSinceTold_ && Count() == rowsTold_; }
     void TellView();
 
     std::vector<std::string> lines_;

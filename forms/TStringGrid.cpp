@@ -49,10 +49,11 @@ const std::string &TStringGridCells::Cell(int col, int row) const
 void TStringGridCells::SetCell(int col, int row, std::string text)
 {
     cells_[Offset(col, row)] = std::move(text);
-    changed_ |= QRect(col, row, 1, 1);
-    if (!publish_.isActive()) {
+    // The first cell not yet told starts the timer: one notice per pass of the event loop.
+    if (changed_.isEmpty()) {
         publish_.start();
     }
+    changed_ |= QRect(col, row, 1, 1);
 }
 
 void TStringGridCells::TellView()
