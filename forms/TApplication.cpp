@@ -61,8 +61,9 @@ TApplicationScope TApplication::Initialize(int &argc, char **argv)
         }
         QGuiApplication::setDesktopFileName(QStringLiteral("de.feldoperationen.Feldoperationen"));
     }
-    // Qt forgets both with each application object it destroys.
-    InstallAccessibleRoles(); // after Qt's own, which would otherwise answer first
+    // Qt drops the accessibility factory with each application object it destroys, so every
+    // new one needs it again. It goes after Qt's own, which would otherwise answer first.
+    InstallAccessibleRoles();
     InstallFontSubstitutes();
     SetExceptionReporter([this](const std::string &message) { ShowException(message); });
     return TApplicationScope(std::move(qt));

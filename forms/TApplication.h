@@ -9,7 +9,6 @@
 #include <vector>
 
 class QApplication;
-class TApplication;
 
 // Keeps Qt running for as long as it lives, where TApplication::Initialize started Qt; at its
 // end the forms are destroyed, then Qt. Hold it in main's scope: Qt must be gone before main

@@ -12,8 +12,9 @@ public:
     // The widget the children are placed in; their bounds are relative to it.
     virtual QWidget &ClientWidget() const { return Widget(); }
 
-    // The children in the order they were created; bars docked to an edge of the control come
-    // after those placed in its client area.
+    // The children in the order they were created (Qt's order of children, which only raise()
+    // would change); bars docked to an edge of the control come after those placed in its
+    // client area.
     std::vector<TControl *> Controls() const;
 
     // The tab stops below this control in tab order, container by container.
