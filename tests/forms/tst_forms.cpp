@@ -26,6 +26,7 @@ class TestForms : public QObject
     Q_OBJECT
 
 private slots:
+    // Prepares Qt Test's running application object for the forms; the scope owns no Qt.
     void initTestCase() { const TApplicationScope qt = Application->Initialize(); }
 
     void intToStr_data();

@@ -15,6 +15,7 @@
 inline bool StartForm1()
 {
     Store = ArrayStore{};
+    // Qt Test's application object runs already: the scope owns no Qt and ends nothing.
     const TApplicationScope qt = Application->Initialize();
     Application->CreateForm(Form1);
     Form1->Show();
