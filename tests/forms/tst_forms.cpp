@@ -21,6 +21,15 @@
 #include <memory>
 #include <stdexcept>
 
+namespace {
+
+QString Q(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
 class TestForms : public QObject
 {
     Q_OBJECT
@@ -51,6 +60,8 @@ private slots:
     void scrollBarFiresForEveryChangeOfPosition_data();
     void scrollBarFiresForEveryChangeOfPosition();
 
+    void fireEventHandsEscapedExceptionsToReporter_data();
+    void fireEventHandsEscapedExceptionsToReporter();
     void exceptionInHandlerShowsErrorBoxAndGoesOn();
 };
 
@@ -427,6 +438,44 @@ void TestForms::scrollBarFiresForEveryChangeOfPosition()
     }
     QCOMPARE(bar->Position(), position);
     QCOMPARE(fired, changes);
+}
+
+void TestForms::fireEventHandsEscapedExceptionsToReporter_data()
+{
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QStringList>("reported");
+    QTest::newRow("returns") << "returns" << QStringList{};
+    QTest::newRow("none attached") << "none" << QStringList{};
+    QTest::newRow("throws a std::exception") << "range" << QStringList{"Index 7"};
+    QTest::newRow("throws something else") << "int" << QStringList{"Unbekannter Fehler"};
+}
+
+void TestForms::fireEventHandsEscapedExceptionsToReporter()
+{
+    QFETCH(QString, handler);
+    QFETCH(QStringList, reported);
+    QStringList seen;
+    SetExceptionReporter([&](const std::string &message) { seen << Q(message); });
+    TObject sender;
+    TObject *received = nullptr;
+    TNotifyEvent event;
+    if (handler == "returns") {
+        event = [&](TObject *s) { received = s; };
+    } else if (handler == "range") {
+        event = [&](TObject *s) {
+            received = s;
+            throw std::out_of_range("Index 7");
+        };
+    } else if (handler == "int") {
+        event = [&](TObject *s) {
+            received = s;
+            throw 42;
+        };
+    }
+    FireEvent(event, &sender);
+    const TApplicationScope qt = Application->Initialize(); // the application's reporter again
+    QCOMPARE(seen, reported);
+    QCOMPARE(received, handler == "none" ? nullptr : &sender);
 }
 
 void TestForms::exceptionInHandlerShowsErrorBoxAndGoesOn()
