@@ -1,9 +1,9 @@
 #include "TApplication.h"
 #include "Unit1.h"
 
-int main()
+int main(int argc, char **argv)
 {
-    Application->Initialize();
+    const TApplicationScope qt = Application->Initialize(argc, argv);
     Application->CreateForm(Form1);
     return Application->Run();
 }

@@ -334,7 +334,7 @@ void MeasureMemory(const PaintWatch &watch, int fills)
 
 int Run(int rounds, int fills)
 {
-    Application->Initialize();
+    const TApplicationScope qt = Application->Initialize();
     Application->CreateForm(Form1);
     Form1->Show();
     if (!QTest::qWaitForWindowExposed(Form1)) {
@@ -433,7 +433,7 @@ int Run(int rounds, int fills)
     bench::Verdict("display_ratio_a_c_target_3", a / c, 3.0);
 
     // End the way the program ends: the main form closes, the event loop ends, and the
-    // application object takes down the forms and Qt.
+    // application scope takes down the forms and Qt as this function returns.
     floor.reset();
     plain.reset();
     QTimer::singleShot(0, Form1, [] { Form1->Close(); });

@@ -121,7 +121,7 @@ void ReportSide(bench::Clock::time_point mainEntered, const Milestones &mileston
 int RunProgram(bench::Clock::time_point mainEntered)
 {
     Milestones milestones;
-    Application->Initialize();
+    const TApplicationScope qt = Application->Initialize();
     milestones.qtStarted = bench::Clock::now();
     Application->CreateForm(Form1);
     milestones.windowBuilt = bench::Clock::now();

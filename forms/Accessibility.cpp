@@ -31,9 +31,7 @@ QAccessibleInterface *OwnKindRoles(const QString &, QObject *object)
 
 void InstallAccessibleRoles()
 {
-    static bool installed = false;
-    if (!installed) {
-        QAccessible::installFactory(OwnKindRoles);
-        installed = true;
-    }
+    // Qt keeps a factory once however often it is installed, and drops it with the application
+    // object, so every new application object needs it again.
+    QAccessible::installFactory(OwnKindRoles);
 }

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
-#include <QFontDatabase>
 #include <QPalette>
 #include <QScrollBar>
 #include <QWidget>
@@ -15,41 +14,42 @@
 
 namespace {
 
+// The faces the layout names, the metric-compatible free face that stands in for each, and the
+// kind of face the desktop offers where that is not installed either.
 struct FontSubstitute
 {
     const char *designName;
     const char *freeName;
-    const char *genericName; // what fontconfig resolves to the desktop's face of the kind
     QFont::StyleHint kind;
 };
 
 constexpr std::array<FontSubstitute, 3> substitutes{{
-    {"MS Sans Serif", "Liberation Sans", "sans-serif", QFont::SansSerif},
-    {"Times New Roman", "Liberation Serif", "serif", QFont::Serif},
-    {"Courier New", "Liberation Mono", "monospace", QFont::Monospace},
+    {"MS Sans Serif", "Liberation Sans", QFont::SansSerif},
+    {"Times New Roman", "Liberation Serif", QFont::Serif},
+    {"Courier New", "Liberation Mono", QFont::Monospace},
 }};
-
-bool IsInstalled(const char *family)
-{
-    // One look at the font database; asking it per family costs a fontconfig query each.
-    static const QStringList installed = QFontDatabase::families();
-    return installed.contains(QLatin1String(family));
-}
 
 } // namespace
 
+void InstallFontSubstitutes()
+{
+    for (const auto &substitute : substitutes) {
+        QFont::insertSubstitutions(QLatin1String(substitute.designName),
+                                   {QLatin1String(substitute.freeName)});
+    }
+}
+
 QFont ToQFont(const TFont &font)
 {
-    QFont result;
-    QString family = QString::fromStdString(font.Name);
+    const QString family = QString::fromStdString(font.Name);
+    // Only the face that stands in, not the layout's name besides: Qt looks up fallbacks for
+    // every family a font names, each a fontconfig query.
+    QFont result(QFont::substitute(family));
     for (const auto &substitute : substitutes) {
         if (family == QLatin1String(substitute.designName)) {
             result.setStyleHint(substitute.kind);
-            family = QString::fromLatin1(IsInstalled(substitute.freeName) ? substitute.freeName
-                                                                          : substitute.genericName);
         }
     }
-    result.setFamily(family);
     result.setPointSize(font.Size);
     result.setBold(font.Style.Bold);
     result.setItalic(font.Style.Italic);

@@ -35,9 +35,13 @@ struct TFont
     TColor Color = clWindowText;
 };
 
-// The face that stands in on this desktop for a font named in the layout: the metric-compatible
-// free face where one is installed, otherwise the desktop's own face of the same kind.
+// A font named in the layout. Where this desktop lacks the face, the metric-compatible free face
+// stands in for it where that is installed, otherwise the desktop's own face of the same kind.
 QFont ToQFont(const TFont &font);
+
+// Tells Qt which free face stands in for which face of the layout. Qt keeps the table for the
+// process; entering it again changes nothing.
+void InstallFontSubstitutes();
 
 // Applies a colour to the roles a control paints its face (background) or text with. A system
 // colour leaves those roles to the desktop's palette, so they change when the desktop's do; the

@@ -1,7 +1,8 @@
 #include "TApplication.h"
 
 #include "Accessibility.h"
-#include "TForm.h"
+#include "Events.h"
+#include "Graphics.h"
 
 #include <QApplication>
 #include <QFile>
@@ -10,20 +11,20 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 
 namespace {
 
 TApplication theApplication;
 
 // Qt ends a program it cannot start (no display, say) through a fatal message, which by default
-// aborts with a core dump. Print the message and end with a plain failure status instead.
-QtMessageHandler qtOwnHandler = nullptr;
+// aborts with a core dump. Print the message and end with a plain failure status instead. The
+// handler Qt had before is kept for the other messages while this Qt runs.
+QtMessageHandler previousHandler = nullptr;
 
 void ReportFatalAndExit(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type != QtFatalMsg) {
-        qtOwnHandler(type, context, message);
+        previousHandler(type, context, message);
         return;
     }
     std::fprintf(stderr, "feldoperationen: %s\n", qPrintable(message));
@@ -35,32 +36,45 @@ void ReportFatalAndExit(QtMsgType type, const QMessageLogContext &context, const
 
 TApplication *Application = &theApplication;
 
-TApplication::TApplication() = default;
+TApplicationScope::TApplicationScope(std::unique_ptr<QApplication> qt) : qt_(std::move(qt)) {}
 
-TApplication::~TApplication() = default;
-
-void TApplication::Initialize()
+TApplicationScope::~TApplicationScope()
 {
-    if (QApplication::instance() != nullptr) {
-        InstallAccessibleRoles();
-        return;
+    if (qt_ != nullptr) {
+        Application->Shutdown();
+        qt_.reset();
     }
-    qtOwnHandler = qInstallMessageHandler(ReportFatalAndExit);
+}
+
+TApplicationScope TApplication::Initialize(int &argc, char **argv)
+{
+    std::unique_ptr<QApplication> qt;
+    if (QApplication::instance() == nullptr) {
+        previousHandler = qInstallMessageHandler(ReportFatalAndExit);
+        qt = std::make_unique<QApplication>(argc, argv);
+        // The program's icon, where the executable carries it as a resource, is the icon of
+        // every window. The desktop file name lets Wayland shells find the desktop entry and
+        // its icon.
+        const QString iconPath = QStringLiteral(":/feldoperationen.png");
+        if (QFile::exists(iconPath)) {
+            QApplication::setWindowIcon(QIcon(iconPath));
+        }
+        QGuiApplication::setDesktopFileName(QStringLiteral("de.feldoperationen.Feldoperationen"));
+    }
+    // Qt drops the accessibility factory with each application object it destroys, so every
+    // new one needs it again. It goes after Qt's own, which would otherwise answer first.
+    InstallAccessibleRoles();
+    InstallFontSubstitutes();
+    SetExceptionReporter([this](const std::string &message) { ShowException(message); });
+    return TApplicationScope(std::move(qt));
+}
+
+TApplicationScope TApplication::Initialize()
+{
     static int argc = 1;
     static char programName[] = "feldoperationen";
     static char *argv[] = {programName, nullptr};
-    ownQtApplication_ = std::make_unique<QApplication>(argc, argv);
-    InstallAccessibleRoles(); // after Qt's own, which would otherwise answer first
-    // Qt must be gone before its own static data is destroyed; this runs before that, also
-    // when the process ends without Run.
-    std::atexit([] { Application->Shutdown(); });
-    // The program's icon, where the executable carries it as a resource, is the icon of every
-    // window. The desktop file name lets Wayland shells find the desktop entry and its icon.
-    const QString iconPath = QStringLiteral(":/feldoperationen.png");
-    if (QFile::exists(iconPath)) {
-        QApplication::setWindowIcon(QIcon(iconPath));
-    }
-    QGuiApplication::setDesktopFileName(QStringLiteral("de.feldoperationen.Feldoperationen"));
+    return Initialize(argc, argv);
 }
 
 void TApplication::Adopt(TForm &form)
@@ -77,21 +91,18 @@ int TApplication::Run()
     if (mainForm_ != nullptr) {
         mainForm_->Show();
     }
-    const int status = QApplication::exec();
-    Shutdown();
-    return status;
+    return QApplication::exec();
 }
 
 void TApplication::Shutdown()
 {
-    if (ownQtApplication_ == nullptr) {
-        return;
-    }
     for (auto &form : forms_) {
         delete form.data();
     }
     forms_.clear();
-    ownQtApplication_.reset();
+    SetExceptionReporter(nullptr);
+    qInstallMessageHandler(previousHandler);
+    previousHandler = nullptr;
 }
 
 void TApplication::ShowException(const std::string &message)
@@ -99,18 +110,4 @@ void TApplication::ShowException(const std::string &message)
     ++exceptionCount_;
     QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(),
                           QString::fromStdString(message));
-}
-
-void FireEvent(const TNotifyEvent &event, TObject *sender)
-{
-    if (!event) {
-        return;
-    }
-    try {
-        event(sender);
-    } catch (const std::exception &error) {
-        Application->ShowException(error.what());
-    } catch (...) {
-        Application->ShowException("Unbekannter Fehler");
-    }
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "TForm.h"
-#include "TObject.h"
 
 #include <QPointer>
 
@@ -11,17 +10,34 @@
 
 class QApplication;
 
+// Keeps Qt running for as long as it lives, where TApplication::Initialize started Qt; at its
+// end the forms are destroyed, then Qt. Hold it in main's scope: Qt must be gone before main
+// returns, and must not be taken down by an exit() that Qt itself calls from its event loop.
+class [[nodiscard]] TApplicationScope
+{
+public:
+    TApplicationScope(const TApplicationScope &) = delete;
+    TApplicationScope &operator=(const TApplicationScope &) = delete;
+    ~TApplicationScope();
+
+private:
+    friend class TApplication;
+    explicit TApplicationScope(std::unique_ptr<QApplication> qt);
+
+    std::unique_ptr<QApplication> qt_;
+};
+
 // The application object: brings up Qt, creates the forms, runs the event loop and reports
 // exceptions that escape an event handler.
 class TApplication
 {
 public:
-    TApplication();
-    ~TApplication();
-
-    // Starts Qt for this process, unless it already runs (as in the tests). The program takes
-    // no command line, so Qt sees none.
-    void Initialize();
+    // Starts Qt with the process's command line, so that Qt's own options work (the program
+    // has none of its own), unless Qt already runs (as in the tests). Either way it prepares
+    // the running Qt for the forms. argc must outlive the returned scope.
+    TApplicationScope Initialize(int &argc, char **argv);
+    // The same with a command line of the program's name alone.
+    TApplicationScope Initialize();
 
     // Creates a form into the caller's reference, finishes loading it (tab order, OnCreate)
     // and makes the first form created the main form.
@@ -31,28 +47,23 @@ public:
         Adopt(*form);
     }
 
-    // Shows the main form and runs the event loop until the main form has closed; then
-    // destroys the forms and Qt. Returns the loop's exit status.
+    // Shows the main form and runs the event loop until the main form has closed. Returns the
+    // loop's exit status.
     int Run();
-
-    // Destroys the forms and Qt, where this object started Qt.
-    void Shutdown();
 
     // Shows an error box with the message; the program goes on with the next event.
     void ShowException(const std::string &message);
     int ExceptionCount() const { return exceptionCount_; }
 
 private:
+    friend class TApplicationScope;
     void Adopt(TForm &form);
+    // Destroys the forms and gives Qt back the message handler it had before Initialize.
+    void Shutdown();
 
-    std::unique_ptr<QApplication> ownQtApplication_;
     QPointer<TForm> mainForm_;
     std::vector<QPointer<TForm>> forms_;
     int exceptionCount_ = 0;
 };
 
 extern TApplication *Application;
-
-// Runs an event handler if one is attached. An exception that escapes it is shown in an error
-// box instead of ending the program.
-void FireEvent(const TNotifyEvent &event, TObject *sender);

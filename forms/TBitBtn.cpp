@@ -1,6 +1,6 @@
 #include "TBitBtn.h"
 
-#include "TApplication.h"
+#include "Events.h"
 #include "TForm.h"
 
 #include <QGuiApplication>

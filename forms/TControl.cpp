@@ -27,7 +27,6 @@ TControl::TControl(QWidget &widget, TWinControl *parent, bool tabStop)
     widget_.setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::NoFocus);
     if (parent_ != nullptr) {
         widget_.setParent(&parent_->ClientWidget());
-        parent_->InsertControl(this);
     }
 }
 
@@ -82,9 +81,33 @@ TForm *TControl::Form() const
     return dynamic_cast<TForm *>(widget_.window());
 }
 
+namespace {
+
+// The controls among a widget's Qt children, in the order they became its children.
+void AppendControlsOf(const QWidget &widget, std::vector<TControl *> &controls)
+{
+    for (QObject *child : widget.children()) {
+        if (auto *control = dynamic_cast<TControl *>(child)) {
+            controls.push_back(control);
+        }
+    }
+}
+
+} // namespace
+
+std::vector<TControl *> TWinControl::Controls() const
+{
+    std::vector<TControl *> controls;
+    AppendControlsOf(ClientWidget(), controls);
+    if (&ClientWidget() != &Widget()) {
+        AppendControlsOf(Widget(), controls);
+    }
+    return controls;
+}
+
 std::vector<TControl *> TWinControl::TabStops() const
 {
-    std::vector<TControl *> ordered = controls_;
+    std::vector<TControl *> ordered = Controls();
     std::stable_sort(ordered.begin(), ordered.end(), [](const TControl *a, const TControl *b) {
         return a->TabOrder() < b->TabOrder();
     });
@@ -104,7 +127,7 @@ std::vector<TControl *> TWinControl::TabStops() const
 std::vector<TControl *> TWinControl::AllControls() const
 {
     std::vector<TControl *> all;
-    for (TControl *control : controls_) {
+    for (TControl *control : Controls()) {
         all.push_back(control);
         if (const auto *container = dynamic_cast<const TWinControl *>(control)) {
             const auto inner = container->AllControls();

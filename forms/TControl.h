@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Events.h"
 #include "Graphics.h"
-#include "TObject.h"
 
 #include <QRect>
 

@@ -1,6 +1,6 @@
 #include "TForm.h"
 
-#include "TApplication.h"
+#include "Events.h"
 #include "TBitBtn.h"
 
 #include <QGuiApplication>
@@ -42,7 +42,7 @@ TForm::TForm()
     layout_->addWidget(scrollArea_, 1);
 }
 
-QWidget &TForm::ClientWidget()
+QWidget &TForm::ClientWidget() const
 {
     return *client_;
 }

@@ -29,7 +29,7 @@ public:
     TForm();
 
     void SetCaption(const std::string &caption);
-    QWidget &ClientWidget() override;
+    QWidget &ClientWidget() const override;
     void DockAtBottom(QWidget &bar);
 
     void Show();

@@ -1,7 +1,8 @@
 #include "TListBox.h"
 
-#include "TApplication.h"
+#include "Events.h"
 
+#include <QEvent>
 #include <QStyledItemDelegate>
 
 #include <stdexcept>
@@ -27,19 +28,38 @@ private:
 
 } // namespace
 
-TListBoxStrings::TListBoxStrings() : publish_(*this, [this] { TellView(); }) {}
+TListBoxStrings::TListBoxStrings()
+{
+    publish_.setSingleShot(true);
+    publish_.setInterval(0);
+    connect(&publish_, &QTimer::timeout, this, &TListBoxStrings::TellView);
+}
 
+// The timer starts with the first change the view has not been told of, so it runs once per
+// pass of the event loop however many lines a handler writes.
 void TListBoxStrings::Add(std::string line)
 {
+    const bool toldAll = ToldAll();
     lines_.push_back(std::move(line));
-    publish_.Request();
+    if (toldAll) {
+        publish_.start();
+    }
 }
 
 void TListBoxStrings::Clear()
 {
+    const bool toldAll = ToldAll();
     lines_.clear();
     clearedSinceTold_ = true;
-    publish_.Request();
+    if (toldAll) {
+        publish_.start();
+    }
+}
+
+void TListBoxStrings::Publish()
+{
+    publish_.stop();
+    TellView();
 }
 
 const std::string &TListBoxStrings::Strings(int index) const
@@ -93,6 +113,22 @@ void TListBox::SetItemHeight(int height)
 {
     itemHeight_ = height;
     scheduleDelayedItemsLayout();
+}
+
+bool TListBox::event(QEvent *event)
+{
+    if (event->isInputEvent()) {
+        items_.Publish();
+    }
+    return QListView::event(event);
+}
+
+bool TListBox::viewportEvent(QEvent *event)
+{
+    if (event->isInputEvent()) {
+        items_.Publish();
+    }
+    return QListView::viewportEvent(event);
 }
 
 int TListBox::ItemIndex()

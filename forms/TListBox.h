@@ -4,15 +4,14 @@
 
 #include <QAbstractListModel>
 #include <QListView>
-
-#include "DeferredCall.h"
+#include <QTimer>
 
 #include <string>
 #include <vector>
 
 // The lines of a list box, kept as plain strings in one vector. The view is told of all changes
-// made since the last pass of the event loop at once, and only the lines it paints are turned
-// into Qt strings.
+// made since the last pass of the event loop at once, or earlier where Publish asks for it, and
+// only the lines it paints are turned into Qt strings.
 class TListBoxStrings : public QAbstractListModel
 {
 public:
@@ -25,22 +24,24 @@ public:
     const std::string &Strings(int index) const;
 
     // Tells the view now of changes not yet told.
-    void Publish() { publish_.RunNow(); }
+    void Publish();
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
+    bool ToldAll() const { return !clearedSinceTold_ && Count() == rowsTold_; }
     void TellView();
 
     std::vector<std::string> lines_;
     int rowsTold_ = 0;
     bool clearedSinceTold_ = false;
-    DeferredCall publish_;
+    QTimer publish_;
 };
 
 // A single-selection list of text lines. OnClick fires when the user selects a line with the
-// mouse or the keyboard, not when the program empties the list.
+// mouse or the keyboard, not when the program empties the list. Input reaches the view only
+// once it knows every line: a click or key that was queued behind a fill meets the new lines.
 class TListBox : public QListView, public TControl
 {
 public:
@@ -55,6 +56,8 @@ public:
     TNotifyEvent OnClick;
 
 protected:
+    bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void selectionChanged(const QItemSelection &selected,
                           const QItemSelection &deselected) override;
 

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <functional>
-
-// The common base of everything that can send an event, so handlers share one signature.
+// The common base of everything that can send an event.
 class TObject
 {
 public:
@@ -11,5 +9,3 @@ public:
     TObject &operator=(const TObject &) = delete;
     virtual ~TObject() = default;
 };
-
-using TNotifyEvent = std::function<void(TObject *Sender)>;

@@ -1,6 +1,6 @@
 #include "TScrollBar.h"
 
-#include "TApplication.h"
+#include "Events.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -4,9 +4,11 @@
 
 #include <QScrollBar>
 
-// A horizontal scroll bar and tab stop. OnChange fires once for every change of position the
-// user makes (arrows and arrow keys, clicks in the track and Page Up/Down, Home/End, every step
-// of a thumb drag) and never when the position stays where it is.
+// A horizontal scroll bar and tab stop. OnChange fires once for every change of position, from
+// whatever source: the user (arrows and arrow keys, clicks in the track and Page Up/Down,
+// Home/End, every step of a thumb drag), SetPosition, and a SetMin or SetMax that moves the
+// position into the new range. It never fires when the position stays where it is. A form sets
+// its bars up before it attaches their handlers, so none runs while the form is built.
 class TScrollBar : public QScrollBar, public TControl
 {
 public:

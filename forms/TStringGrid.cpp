@@ -6,15 +6,28 @@
 
 #include <stdexcept>
 
-TStringGridCells::TStringGridCells() : publish_(*this, [this] { TellView(); }) {}
+TStringGridCells::TStringGridCells()
+{
+    publish_.setSingleShot(true);
+    publish_.setInterval(0);
+    connect(&publish_, &QTimer::timeout, this, &TStringGridCells::TellView);
+}
 
 void TStringGridCells::Resize(int colCount, int rowCount)
 {
+    if (colCount < 0 || rowCount < 0) {
+        throw std::out_of_range("Gittergröße außerhalb des gültigen Bereichs (" +
+                                std::to_string(colCount) + ", " + std::to_string(rowCount) + ")");
+    }
+    // Everything that can fail comes before the view is told that the model changes.
+    std::vector<std::string> cells(static_cast<std::size_t>(colCount) *
+                                   static_cast<std::size_t>(rowCount));
     beginResetModel();
+    cells_.swap(cells);
     colCount_ = colCount;
     rowCount_ = rowCount;
-    cells_.assign(static_cast<std::size_t>(colCount) * static_cast<std::size_t>(rowCount), {});
     changed_ = QRect();
+    publish_.stop();
     endResetModel();
 }
 
@@ -36,8 +49,11 @@ const std::string &TStringGridCells::Cell(int col, int row) const
 void TStringGridCells::SetCell(int col, int row, std::string text)
 {
     cells_[Offset(col, row)] = std::move(text);
+    // The first cell not yet told starts the timer: one notice per pass of the event loop.
+    if (changed_.isEmpty()) {
+        publish_.start();
+    }
     changed_ |= QRect(col, row, 1, 1);
-    publish_.Request();
 }
 
 void TStringGridCells::TellView()

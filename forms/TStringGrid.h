@@ -2,10 +2,9 @@
 
 #include "TControl.h"
 
-#include "DeferredCall.h"
-
 #include <QAbstractTableModel>
 #include <QTableView>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@ class TStringGridCells : public QAbstractTableModel
 public:
     TStringGridCells();
 
+    // Throws std::out_of_range for a negative count, and leaves the grid as it was.
     void Resize(int colCount, int rowCount);
     int ColCount() const { return colCount_; }
     int RowCount() const { return rowCount_; }
@@ -36,7 +36,7 @@ private:
     int colCount_ = 0;
     int rowCount_ = 0;
     QRect changed_; // columns by rows, not yet told to the view
-    DeferredCall publish_;
+    QTimer publish_;
 };
 
 enum TScrollStyle { ssNone, ssVertical };

@@ -233,6 +233,17 @@ class Session:
         self._end(process)
         self._processes = [(n, p) for n, p in self._processes if p is not process]
 
+    def kill_display(self):
+        """Kills the X server at once, the way a crashed server goes, and leaves the rest of the
+        session running."""
+        for name, process in self._processes:
+            if name == "Xvfb":
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait(10)
+                self.forget(process)
+                return
+        raise SessionError("the session has no X server")
+
     def forget(self, process):
         self._processes = [(n, p) for n, p in self._processes if p is not process]
 

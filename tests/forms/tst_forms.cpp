@@ -4,6 +4,7 @@
 #include "TApplication.h"
 #include "TBitBtn.h"
 #include "TForm.h"
+#include "TGroupBox.h"
 #include "TLabel.h"
 #include "TListBox.h"
 #include "TScrollBar.h"
@@ -20,15 +21,26 @@
 
 #include <climits>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <stdexcept>
+
+namespace {
+
+QString Q(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
 
 class TestForms : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { Application->Initialize(); }
+    // Prepares Qt Test's running application object for the forms; the scope owns no Qt.
+    void initTestCase() { const TApplicationScope qt = Application->Initialize(); }
 
     void intToStr_data();
     void intToStr();
@@ -36,15 +48,26 @@ private slots:
     void listTellsViewOncePerPass();
     void listAppendAfterPublishInsertsRows();
     void listIndexOutOfRangeThrows();
+    void listLinesClearedBeforeViewIsToldAreEmpty();
+    void itemIndexSeesLinesNotYetTold();
     void gridTellsViewOncePerPassAsOneRange();
     void gridCellOutsideThrows();
+    void gridResizeThatFailsLeavesGridAsItWas_data();
+    void gridResizeThatFailsLeavesGridAsItWas();
+
+    void destroyedControlLeavesItsParent_data();
+    void destroyedControlLeavesItsParent();
 
     void rightJustifiedLabelKeepsRightEdge();
     void staticTextGrowsInsteadOfClipping();
     void scrollBarFiresOnlyOnRealChange();
     void glyphsSharpAndVisible_data();
     void glyphsSharpAndVisible();
+    void scrollBarFiresForEveryChangeOfPosition_data();
+    void scrollBarFiresForEveryChangeOfPosition();
 
+    void fireEventHandsEscapedExceptionsToReporter_data();
+    void fireEventHandsEscapedExceptionsToReporter();
     void exceptionInHandlerShowsErrorBoxAndGoesOn();
 
     void fitIntoArea_data();
@@ -120,6 +143,43 @@ void TestForms::listIndexOutOfRangeThrows()
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, lines.Strings(-1));
 }
 
+// Until the view hears of a Clear it still counts the old lines, and may paint or ask for them.
+void TestForms::listLinesClearedBeforeViewIsToldAreEmpty()
+{
+    TListBoxStrings lines;
+    for (int i = 0; i < 10; ++i) {
+        lines.Add(IntToStr(i));
+    }
+    lines.Publish();
+    lines.Clear();
+    lines.Add("neu");
+    QCOMPARE(lines.rowCount(), 10);
+    QCOMPARE(lines.data(lines.index(0), Qt::DisplayRole).toString(), QString("neu"));
+    QVERIFY(!lines.data(lines.index(5), Qt::DisplayRole).isValid());
+    QVERIFY(!lines.data(lines.index(9), Qt::DisplayRole).isValid());
+}
+
+// A handler that empties and refills the list and then asks for the selection gets none: the
+// line that was selected is gone, although the view has not yet been told.
+void TestForms::itemIndexSeesLinesNotYetTold()
+{
+    TForm form;
+    auto *list = new TListBox(&form);
+    list->SetBounds(8, 8, 121, 200);
+    for (int i = 0; i < 10; ++i) {
+        list->Items().Add(IntToStr(i));
+    }
+    list->Items().Publish();
+    list->setCurrentIndex(list->model()->index(3, 0));
+    QCOMPARE(list->ItemIndex(), 3);
+
+    list->Items().Clear();
+    for (int i = 0; i < 10; ++i) {
+        list->Items().Add(IntToStr(i + 100));
+    }
+    QCOMPARE(list->ItemIndex(), -1);
+}
+
 void TestForms::gridTellsViewOncePerPassAsOneRange()
 {
     TStringGridCells cells;
@@ -149,6 +209,145 @@ void TestForms::gridCellOutsideThrows()
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, cells.SetCell(2, 0, "x"));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, cells.SetCell(0, 3, "x"));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, cells.Cell(-1, 0));
+}
+
+void TestForms::gridResizeThatFailsLeavesGridAsItWas_data()
+{
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("outOfRange"); // otherwise the cells cannot be allocated
+    QTest::newRow("negative rows") << 2 << -1 << true;
+    QTest::newRow("negative columns") << -3 << 5 << true;
+    QTest::newRow("more cells than memory") << INT_MAX << INT_MAX << false;
+}
+
+void TestForms::gridResizeThatFailsLeavesGridAsItWas()
+{
+    QFETCH(int, cols);
+    QFETCH(int, rows);
+    QFETCH(bool, outOfRange);
+    TStringGridCells cells;
+    cells.Resize(2, 3);
+    cells.SetCell(1, 2, "7");
+    QSignalSpy resetsBegun(&cells, &QAbstractItemModel::modelAboutToBeReset);
+    QString message;
+    bool rangeError = false;
+    try {
+        cells.Resize(cols, rows);
+    } catch (const std::out_of_range &error) {
+        rangeError = true;
+        message = QString::fromUtf8(error.what());
+    } catch (const std::exception &error) {
+        message = QString::fromUtf8(error.what());
+    }
+    QVERIFY(!message.isEmpty());
+    QCOMPARE(rangeError, outOfRange);
+    if (outOfRange) {
+        QVERIFY2(message.contains(QString::number(cols)) && message.contains(QString::number(rows)),
+                 qPrintable(message));
+    }
+    QCOMPARE(resetsBegun.count(), 0);
+    QCOMPARE(cells.rowCount(), 3);
+    QCOMPARE(cells.columnCount(), 2);
+    QCOMPARE(cells.Cell(1, 2), std::string("7"));
+}
+
+namespace {
+
+// A form with two containers: the first holds a scroll bar, a label and the first default
+// button, the second a close button and a second default button.
+struct TwoBoxForm
+{
+    TwoBoxForm()
+    {
+        first = new TGroupBox(form.get());
+        first->SetBounds(0, 0, 200, 200);
+        bar = new TScrollBar(first);
+        bar->SetBounds(8, 8, 100, 17);
+        label = new TLabel(first);
+        label->SetBounds(8, 30, 50, 17);
+        firstDefault = Button(first, bkOK, "Erster", 60, clicks[0]);
+        second = new TGroupBox(form.get());
+        second->SetBounds(0, 210, 200, 200);
+        close = Button(second, bkClose, "", 8, clicks[1]);
+        secondDefault = Button(second, bkOK, "Zweiter", 40, clicks[2]);
+        form->Loaded();
+        form->Show();
+    }
+
+    TBitBtn *Button(TWinControl *parent, TBitBtnKind kind, const char *caption, int top,
+                    int &clicked)
+    {
+        auto *button = new TBitBtn(parent);
+        button->SetBounds(8, top, 100, 25);
+        button->SetKind(kind);
+        if (*caption != 0) {
+            button->SetCaption(caption);
+        }
+        button->OnClick = [&clicked](TObject *) { ++clicked; };
+        return button;
+    }
+
+    std::unique_ptr<TForm> form = std::make_unique<TForm>();
+    TGroupBox *first, *second;
+    TScrollBar *bar;
+    TLabel *label;
+    TBitBtn *firstDefault, *close, *secondDefault;
+    int clicks[3] = {}; // first default, close, second default
+};
+
+} // namespace
+
+// Enter and the mnemonic letters walk the form's controls; one that was destroyed must be gone
+// from that walk, and the others found as before.
+void TestForms::destroyedControlLeavesItsParent_data()
+{
+    QTest::addColumn<QString>("destroyed");
+    QTest::addColumn<QString>("key"); // "Enter" or a letter typed on the scroll bar
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<int>("tabStops");
+    QTest::addColumn<int>("controls");
+    QTest::newRow("a label, then Enter") << "label"
+                                         << "Enter" << QList<int>{1, 0, 0} << 4 << 6;
+    QTest::newRow("the first default button, then Enter")
+        << "firstDefault"
+        << "Enter" << QList<int>{0, 0, 1} << 3 << 6;
+    QTest::newRow("its container, then Enter") << "first"
+                                               << "Enter" << QList<int>{0, 0, 1} << 2 << 3;
+    QTest::newRow("the close button, then its letter") << "close"
+                                                       << "c" << QList<int>{0, 0, 0} << 3 << 6;
+    QTest::newRow("the other container, then the close letter")
+        << "second"
+        << "c" << QList<int>{0, 0, 0} << 2 << 4;
+    QTest::newRow("nothing, then the close letter") << ""
+                                                    << "c" << QList<int>{0, 1, 0} << 4 << 7;
+}
+
+void TestForms::destroyedControlLeavesItsParent()
+{
+    QFETCH(QString, destroyed);
+    QFETCH(QString, key);
+    QFETCH(QList<int>, clicks);
+    QFETCH(int, tabStops);
+    QFETCH(int, controls);
+    TwoBoxForm f;
+    const std::map<QString, QWidget *> byName = {
+        {"label", f.label},   {"firstDefault", f.firstDefault},
+        {"first", f.first},   {"close", f.close},
+        {"second", f.second},
+    };
+    if (!destroyed.isEmpty()) {
+        delete byName.at(destroyed);
+    }
+    QWidget *target = destroyed == "first" ? static_cast<QWidget *>(f.form.get()) : f.bar;
+    if (key == "Enter") {
+        QTest::keyClick(target, Qt::Key_Return);
+    } else {
+        QTest::keyClick(target, key.at(0).toLatin1());
+    }
+    QCOMPARE((QList<int>{f.clicks[0], f.clicks[1], f.clicks[2]}), clicks);
+    QCOMPARE(int(f.form->TabStops().size()), tabStops);
+    QCOMPARE(int(f.form->AllControls().size()), controls);
 }
 
 void TestForms::rightJustifiedLabelKeepsRightEdge()
@@ -296,6 +495,95 @@ void TestForms::glyphsSharpAndVisible()
              qPrintable(QString("%1 of %2 glyph pixels stand out from the face")
                             .arg(standingOut)
                             .arg(covered)));
+}
+
+// The window relies on OnChange for every change of position, whoever makes it: the user, the
+// program, or a new limit that moves the position into range.
+void TestForms::scrollBarFiresForEveryChangeOfPosition_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("changes");
+    QTest::newRow("SetPosition") << "SetPosition 500" << 500 << 1;
+    QTest::newRow("SetPosition to where it stands") << "SetPosition 100" << 100 << 0;
+    QTest::newRow("SetMax below the position") << "SetMax 50" << 50 << 1;
+    QTest::newRow("SetMax above the position") << "SetMax 20000" << 100 << 0;
+    QTest::newRow("SetMin above the position") << "SetMin 300" << 300 << 1;
+    QTest::newRow("Right key") << "Right" << 101 << 1;
+    QTest::newRow("Page Down key") << "PageDown" << 600 << 1;
+    QTest::newRow("End key") << "End" << 10000 << 1;
+    QTest::newRow("Home key") << "Home" << 10 << 1;
+}
+
+void TestForms::scrollBarFiresForEveryChangeOfPosition()
+{
+    QFETCH(QString, change);
+    QFETCH(int, position);
+    QFETCH(int, changes);
+    TForm form;
+    auto *bar = new TScrollBar(&form);
+    bar->SetBounds(8, 64, 225, 17);
+    bar->SetMin(10);
+    bar->SetMax(10000);
+    bar->SetPosition(100);
+    bar->SetLargeChange(500);
+    int fired = 0;
+    bar->OnChange = [&](TObject *) { ++fired; };
+
+    const QStringList words = change.split(' ');
+    const std::map<QString, Qt::Key> keys = {{"Right", Qt::Key_Right},
+                                             {"PageDown", Qt::Key_PageDown},
+                                             {"End", Qt::Key_End},
+                                             {"Home", Qt::Key_Home}};
+    if (words.at(0) == "SetPosition") {
+        bar->SetPosition(words.at(1).toInt());
+    } else if (words.at(0) == "SetMax") {
+        bar->SetMax(words.at(1).toInt());
+    } else if (words.at(0) == "SetMin") {
+        bar->SetMin(words.at(1).toInt());
+    } else {
+        QTest::keyClick(bar, keys.at(words.at(0)));
+    }
+    QCOMPARE(bar->Position(), position);
+    QCOMPARE(fired, changes);
+}
+
+void TestForms::fireEventHandsEscapedExceptionsToReporter_data()
+{
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QStringList>("reported");
+    QTest::newRow("returns") << "returns" << QStringList{};
+    QTest::newRow("none attached") << "none" << QStringList{};
+    QTest::newRow("throws a std::exception") << "range" << QStringList{"Index 7"};
+    QTest::newRow("throws something else") << "int" << QStringList{"Unbekannter Fehler"};
+}
+
+void TestForms::fireEventHandsEscapedExceptionsToReporter()
+{
+    QFETCH(QString, handler);
+    QFETCH(QStringList, reported);
+    QStringList seen;
+    SetExceptionReporter([&](const std::string &message) { seen << Q(message); });
+    TObject sender;
+    TObject *received = nullptr;
+    TNotifyEvent event;
+    if (handler == "returns") {
+        event = [&](TObject *s) { received = s; };
+    } else if (handler == "range") {
+        event = [&](TObject *s) {
+            received = s;
+            throw std::out_of_range("Index 7");
+        };
+    } else if (handler == "int") {
+        event = [&](TObject *s) {
+            received = s;
+            throw 42;
+        };
+    }
+    FireEvent(event, &sender);
+    const TApplicationScope qt = Application->Initialize(); // the application's reporter again
+    QCOMPARE(seen, reported);
+    QCOMPARE(received, handler == "none" ? nullptr : &sender);
 }
 
 void TestForms::exceptionInHandlerShowsErrorBoxAndGoesOn()

@@ -13,6 +13,7 @@
 #include <limits>
 #include <new>
 #include <random>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -167,6 +168,8 @@ private slots:
     void runAfterRandomFillUsesItsRangeAndIgnoresCheckBox();
     void fillAllEqualStoresValueOnly_data();
     void fillAllEqualStoresValueOnly();
+    void fillsRejectWhatTheStoreCannotHold_data();
+    void fillsRejectWhatTheStoreCannotHold();
 
     void randomFillStaysInBounds_data();
     void randomFillStaysInBounds();
@@ -433,6 +436,89 @@ void TestModel::fillAllEqualStoresValueOnly()
 }
 
 // ---- the fills with the real source and fixed seeds --------------------------------------------
+
+// A fill checks its inputs before it stores anything; a run stops at the element whose value
+// would leave the 32-bit range. The limits themselves are still accepted.
+void TestModel::fillsRejectWhatTheStoreCannotHold_data()
+{
+    constexpr int maxInt = std::numeric_limits<std::int32_t>::max();
+    QTest::addColumn<FillKind>("kind");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("range"); // the random fill's argument, or the runs' NumberRange
+    QTest::addColumn<QList<int>>("script");
+    QTest::addColumn<QString>("rejected"); // the value the message names; empty: accepted
+    QTest::addColumn<int>("stored");       // elements handed to the sink before the end
+
+    QTest::newRow("count 10001, random")
+        << FillKind::Random << 10001 << 10 << QList<int>{} << "10001" << 0;
+    QTest::newRow("count 65535, ascending")
+        << FillKind::Ascending << 65535 << 10 << QList<int>{} << "65535" << 0;
+    QTest::newRow("count 10001, all equal")
+        << FillKind::AllEqual << 10001 << 10 << QList<int>{} << "10001" << 0;
+    QTest::newRow("count 10000 accepted")
+        << FillKind::AllEqual << 10000 << 10 << QList<int>{} << "" << 10000;
+    QTest::newRow("random range 2147483647")
+        << FillKind::Random << 3 << maxInt << QList<int>{} << "2147483647" << 0;
+    QTest::newRow("random range -1") << FillKind::Random << 3 << -1 << QList<int>{} << "-1" << 0;
+    QTest::newRow("random range 2147483646 accepted")
+        << FillKind::Random << 1 << maxInt - 1 << QList<int>{maxInt - 1, 1} << "" << 1;
+    QTest::newRow("run NumberRange -5")
+        << FillKind::Descending << 3 << -5 << QList<int>{} << "-5" << 0;
+    QTest::newRow("ascending run past the largest value")
+        << FillKind::Ascending << 3 << maxInt << QList<int>{maxInt - 1, 1, 0, 1, 49}
+        << "2147483647 + 49" << 2;
+    QTest::newRow("descending run past the smallest value")
+        << FillKind::Descending << 3 << maxInt << QList<int>{maxInt - 1, 0, 1, 49}
+        << "-2147483647 - 49" << 1;
+    QTest::newRow("ascending run up to the largest value accepted")
+        << FillKind::Ascending << 2 << maxInt << QList<int>{maxInt - 1, 1, 0, 1} << "" << 2;
+}
+
+void TestModel::fillsRejectWhatTheStoreCannotHold()
+{
+    QFETCH(FillKind, kind);
+    QFETCH(int, count);
+    QFETCH(int, range);
+    QFETCH(QList<int>, script);
+    QFETCH(QString, rejected);
+    QFETCH(int, stored);
+
+    ArrayStore store;
+    store.SetElementCount(count);
+    store.NumberRange = kind == FillKind::Random ? 0 : range;
+    ScriptedRandom random(store, script);
+    int sinkCalls = 0;
+    const auto sink = [&](int, std::int32_t) { ++sinkCalls; };
+    QString message;
+    try {
+        switch (kind) {
+        case FillKind::Random:
+            FillRandom(store, random, range, true, sink);
+            break;
+        case FillKind::Ascending:
+            FillAscending(store, random, sink);
+            break;
+        case FillKind::Descending:
+            FillDescending(store, random, sink);
+            break;
+        case FillKind::AllEqual:
+            FillAllEqual(store, EqualValue, sink);
+            break;
+        }
+    } catch (const std::out_of_range &error) {
+        message = QString::fromUtf8(error.what());
+    }
+    if (rejected.isEmpty()) {
+        QCOMPARE(message, QString());
+    } else {
+        QVERIFY2(message.contains(rejected), qPrintable(message));
+    }
+    QCOMPARE(sinkCalls, stored);
+    if (stored == 0) {
+        QCOMPARE(random.DrawCount(), 0); // rejected before the first draw
+        QCOMPARE(store.NumberRange, kind == FillKind::Random ? 0 : range);
+    }
+}
 
 void TestModel::randomFillStaysInBounds_data()
 {

@@ -80,7 +80,7 @@ void TestDpi::initTestCase()
 {
     QVERIFY2(!std::isnan(layoutScale) && !std::isnan(pixelRatio),
              "FELD_EXPECT_LAYOUT_SCALE and FELD_EXPECT_PIXEL_RATIO must be numbers");
-    Application->Initialize();
+    const TApplicationScope qt = Application->Initialize();
     Application->CreateForm(Form1);
     Form1->Show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));

@@ -7,9 +7,8 @@
 // FELD_MONKEY_ACTIONS (default 5000). A failure names the seed and the action, so that
 //   FELD_MONKEY_SEED=<seed> FELD_MONKEY_ACTIONS=<action> tst_monkey
 // replays the run up to the failing action.
+#include "../ui/FormFixture.h"
 #include "SysUtils.h"
-#include "TApplication.h"
-#include "Unit1.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -67,56 +66,16 @@ struct Seen
     int fills = 0, clicks = 0, drags = 0, keys = 0, resizes = 0, typedIntoRangeEdit = 0;
 };
 
-QString Q(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
-
 // A name for the widget an action went to: the control it belongs to, and the Qt class of the
 // part hit (a view's viewport, a grid's scroll bar) where that is not the control itself.
 QString Describe(const QWidget *widget)
 {
-    TForm1 &f = *Form1;
-    const std::pair<const QWidget *, const char *> named[] = {
-        {&f, "Form1"},
-        {f.Panel1, "Panel1"},
-        {f.GroupBox1, "GroupBox1"},
-        {f.Label1, "Label1"},
-        {f.StaticText1, "StaticText1"},
-        {f.ScrollBar1, "ScrollBar1"},
-        {f.StaticText2, "StaticText2"},
-        {f.StaticText3, "StaticText3"},
-        {f.Edit1, "Edit1"},
-        {f.CheckBox1, "CheckBox1"},
-        {f.BitBtn2, "BitBtn2"},
-        {f.BitBtn3, "BitBtn3"},
-        {f.BitBtn4, "BitBtn4"},
-        {f.BitBtn5, "BitBtn5"},
-        {f.ScrollBar2, "ScrollBar2"},
-        {f.Edit2, "Edit2"},
-        {f.StaticText4, "StaticText4"},
-        {f.StaticText5, "StaticText5"},
-        {f.ListBox1, "ListBox1"},
-        {f.StaticText6, "StaticText6"},
-        {f.StaticText7, "StaticText7"},
-        {f.StaticText9, "StaticText9"},
-        {f.ScrollBar3, "ScrollBar3"},
-        {f.StaticText10, "StaticText10"},
-        {f.StaticText11, "StaticText11"},
-        {f.Edit3, "Edit3"},
-        {f.GroupBox2, "GroupBox2"},
-        {f.GroupBox3, "GroupBox3"},
-        {f.BitBtn1, "BitBtn1"},
-        {f.StaticText8, "StaticText8"},
-        {f.BitBtn6, "BitBtn6"},
-        {f.StringGrid1, "StringGrid1"},
-        {f.StatusBar1, "StatusBar1"},
-    };
+    const auto named = NamedControls();
     for (const QWidget *w = widget; w != nullptr; w = w->parentWidget()) {
-        for (const auto &[control, name] : named) {
-            if (w == control) {
+        for (const auto &[name, control] : named) {
+            if (w == &control->Widget()) {
                 return w == widget
-                           ? QString(name)
+                           ? name
                            : QStringLiteral("%1 (%2)").arg(name, widget->metaObject()->className());
             }
         }
@@ -478,7 +437,7 @@ void TestMonkey::randomActions()
 
     qtestHandler = qInstallMessageHandler(DropUnacceptedMouseWarnings);
 
-    Application->Initialize();
+    const TApplicationScope qt = Application->Initialize();
     Application->CreateForm(Form1);
     // The fills draw from the seed too, so that a replay shows the same values.
     RandomSource.Seed(seed);

@@ -103,6 +103,8 @@ private slots:
     void equalValueBarOnlySetsItsReadOut();
 
     void selectionShowsIndex();
+    void inputQueuedBehindFillMeetsNewLines_data();
+    void inputQueuedBehindFillMeetsNewLines();
     void typingIntoRangeEditChangesNothing_data();
     void typingIntoRangeEditChangesNothing();
     void rangeEditHoldsBoundedText();
@@ -368,6 +370,7 @@ void TestFills::selectionShowsIndex()
 
     // By keyboard.
     list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
     QTest::keyClick(list, Qt::Key_End);
     QCOMPARE(Q(Form1->Label1->Caption()), QString("9"));
     QTest::keyClick(list, Qt::Key_Home);
@@ -382,6 +385,52 @@ void TestFills::selectionShowsIndex()
     QCoreApplication::processEvents();
     QCOMPARE(list->ItemIndex(), -1);
     QCOMPARE(Q(Form1->Label1->Caption()), QString("2"));
+}
+
+// X delivers a click or key that was queued behind the one that started a fill before the event
+// loop's next pass, in which the list would tell its view of the new lines. The selection it
+// makes must be one of the new lines, and the label must show its index.
+void TestFills::inputQueuedBehindFillMeetsNewLines_data()
+{
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::addColumn<int>("line");
+    QTest::newRow("click on a line right after a click on the fill button") << false << 3;
+    QTest::newRow("Down on the list right after Enter on it") << true << 0;
+}
+
+void TestFills::inputQueuedBehindFillMeetsNewLines()
+{
+    QFETCH(bool, byKeyboard);
+    QFETCH(int, line);
+    TListBox *list = Form1->ListBox1;
+    // A first fill, told to the view, so that the view has lines to hit.
+    const auto fill = [&] {
+        if (byKeyboard) {
+            QTest::keyClick(list, Qt::Key_Return); // the form's default button: a random fill
+        } else {
+            Click(Form1->BitBtn2);
+        }
+    };
+    list->setFocus();
+    fill();
+    QTRY_COMPARE(list->model()->rowCount(), 10);
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_End);
+    QCOMPARE(Q(Form1->Label1->Caption()), QString("9"));
+
+    // The second fill and the input behind it, with no pass of the event loop between them.
+    fill();
+    if (byKeyboard) {
+        QTest::keyClick(list, Qt::Key_Down); // the new list has no current line: the first
+    } else {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(line, 0)).center());
+    }
+    QCOMPARE(Q(Form1->Label1->Caption()), QString::number(line));
+    QCOMPARE(list->ItemIndex(), line);
+    QCOMPARE(list->currentIndex().data().toString(), Q(IntToStr(Store.At(line + 1))));
+    QCoreApplication::processEvents();
+    QCOMPARE(list->ItemIndex(), line);
 }
 
 void TestFills::typingIntoRangeEditChangesNothing_data()

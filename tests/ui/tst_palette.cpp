@@ -194,7 +194,6 @@ class TestPalette : public QObject
 private slots:
     void initTestCase()
     {
-        Application->Initialize();
         light_ = QApplication::palette();
     }
     void init()

@@ -1,0 +1,40 @@
+#include "Events.h"
+
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+namespace {
+
+void ReportToStandardError(const std::string &message)
+{
+    std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+// A function's static, so that it exists before any other file's static initialisers use it.
+TExceptionReporter &Reporter()
+{
+    static TExceptionReporter reporter = ReportToStandardError;
+    return reporter;
+}
+
+} // namespace
+
+void SetExceptionReporter(TExceptionReporter reporter)
+{
+    Reporter() = reporter ? std::move(reporter) : ReportToStandardError;
+}
+
+void FireEvent(const TNotifyEvent &event, TObject *sender)
+{
+    if (!event) {
+        return;
+    }
+    try {
+        event(sender);
+    } catch (const std::exception &error) {
+        Reporter()(error.what());
+    } catch (...) {
+        Reporter()("Unbekannter Fehler");
+    }
+}

@@ -1,0 +1,45 @@
+// Qt started, ended and started again in one process: what the layer sets up for one Qt
+// application object must be there for the next one too.
+#include "TApplication.h"
+#include "TForm.h"
+#include "TPanel.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QTest>
+
+class TestRestart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void secondApplicationWorksLikeTheFirst();
+};
+
+void TestRestart::secondApplicationWorksLikeTheFirst()
+{
+    for (int round = 1; round <= 2; ++round) {
+        QVERIFY(QApplication::instance() == nullptr);
+        const TApplicationScope qt = Application->Initialize();
+        QVERIFY(QApplication::instance() != nullptr);
+        TForm *form = nullptr;
+        Application->CreateForm(form);
+        auto *panel = new TPanel(form);
+        panel->SetBounds(0, 0, 100, 100);
+        form->Show();
+
+        // Messages still reach the handler that was there before Qt started (Qt Test's own).
+        QTest::ignoreMessage(QtWarningMsg, "a warning in round " + QByteArray::number(round));
+        qWarning("a warning in round %d", round);
+
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(form);
+        QAccessibleInterface *pane = QAccessible::queryAccessibleInterface(panel);
+        QVERIFY(window != nullptr && pane != nullptr);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(pane->role(), QAccessible::Pane);
+    }
+    QVERIFY(QApplication::instance() == nullptr);
+}
+
+QTEST_APPLESS_MAIN(TestRestart)
+#include "tst_restart.moc"
