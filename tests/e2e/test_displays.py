@@ -8,16 +8,14 @@ Prints one line for the case and, last, "N passed, N failed". Exits 0 only when 
 """
 
 import os
-import signal
 import sys
-import time
-import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from test_e2e import FILL_BUTTONS, TAB_ORDER, check, check_equal  # noqa: E402
-from xsession import Session, SessionError, WaylandSession  # noqa: E402
+from test_e2e import TAB_ORDER, check, check_equal  # noqa: E402
+import runner  # noqa: E402
+from xsession import Session, WaylandSession  # noqa: E402
 
 # Imported once the session's buses exist: pyatspi connects when first imported.
 pyatspi = None
@@ -167,70 +165,28 @@ class Suite:
         self.figures.append(line)
 
 
-class Aborted(BaseException):
-    """Raised by a signal; not an Exception, so that no test catches it."""
-
-
-def abort(signum, _frame):
-    raise Aborted(signal.Signals(signum).name)
-
-
 def main(argv):
-    global pyatspi, program, NAMED_ROLES
     if len(argv) != 4 or argv[3] not in CASES:
         print(__doc__)
         return 2
     executable = os.path.abspath(argv[1])
     name = argv[3]
     make_session, case, parameter = CASES[name]
-    session = make_session(os.path.join(os.path.abspath(argv[2]), f"e2e-logs-{name}"))
-    suite = Suite(executable, session)
-    passed = failed = 0
-    started = time.monotonic()
-    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGALRM):
-        signal.signal(signum, abort)
-    signal.alarm(DEADLINE_SECONDS)
-    try:
-        session.start()
-        for key in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
-            if key in session.env:
-                os.environ[key] = session.env[key]
-        import pyatspi as atspi_module
-        import program as program_module
+    suite = Suite(executable, make_session(os.path.join(os.path.abspath(argv[2]),
+                                                        f"e2e-logs-{name}")))
+
+    def cases(atspi_module, program_module):
+        global pyatspi, program, NAMED_ROLES
         pyatspi, program = atspi_module, program_module
         NAMED_ROLES = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_SCROLL_BAR,
                        pyatspi.ROLE_TEXT, pyatspi.ROLE_LIST, pyatspi.ROLE_TABLE}
-        try:
-            case(suite, parameter)
-        except Exception:
-            failed += 1
-            print(f"FAIL {name} ({time.monotonic() - started:.1f} s)")
-            traceback.print_exc(file=sys.stdout)
-        else:
-            passed += 1
-            print(f"PASS {name} ({time.monotonic() - started:.1f} s)")
-    except (SessionError, ImportError):
-        failed += 1
-        print("FAIL set-up (scripts/install-deps.sh test installs the tools)")
-        traceback.print_exc(file=sys.stdout)
-    except Aborted as reason:
-        failed += 1
-        print(f"FAIL run stopped by {reason} after {time.monotonic() - started:.1f} s")
-    finally:
-        signal.alarm(0)
-        for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-            signal.signal(signum, signal.SIG_IGN)
+        return [(name, lambda: case(suite, parameter))]
+
+    def stop_program():
         if suite.run is not None:
             suite.run.stop()
-        session.stop()
-        left = session.marked_processes()
-        if left:
-            failed += 1
-            print(f"FAIL processes left behind: {left}")
-    for figure in suite.figures:
-        print(figure)
-    print(f"{passed} passed, {failed} failed")
-    return 0 if failed == 0 else 1
+
+    return runner.run(suite.session, DEADLINE_SECONDS, cases, stop_program, suite.figures)
 
 
 if __name__ == "__main__":

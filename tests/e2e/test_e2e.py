@@ -10,12 +10,12 @@ import signal
 import subprocess
 import sys
 import time
-import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from xsession import Session, SessionError  # noqa: E402
+import runner  # noqa: E402
+from xsession import Session  # noqa: E402
 
 # Filled in by main() once the session's buses exist: pyatspi connects when first imported.
 pyatspi = None
@@ -435,16 +435,7 @@ TESTS = [
 DEADLINE_SECONDS = 240
 
 
-class Aborted(BaseException):
-    """Raised by a signal; not an Exception, so that no test catches it."""
-
-
-def abort(signum, _frame):
-    raise Aborted(signal.Signals(signum).name)
-
-
 def main(argv):
-    global pyatspi, program
     if len(argv) < 2:
         print(__doc__)
         return 2
@@ -453,55 +444,18 @@ def main(argv):
                                 os.environ.get("FELD_ARTIFACTS", "artifacts"))
     selected = [name for name in TESTS if not argv[3:] or any(a in name for a in argv[3:])]
     suite = Suite(executable, artifacts)
-    passed = failed = 0
-    started = time.monotonic()
-    session = Session(os.path.join(artifacts, "e2e-logs"))
-    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGALRM):
-        signal.signal(signum, abort)
-    signal.alarm(DEADLINE_SECONDS)
-    try:
-        session.start()
-        for key in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
-            os.environ[key] = session.env[key]
-        import pyatspi as atspi_module
-        import program as program_module
+    suite.session = Session(os.path.join(artifacts, "e2e-logs"))
+
+    def cases(atspi_module, program_module):
+        global pyatspi, program
         pyatspi, program = atspi_module, program_module
-        suite.session = session
-        for name in selected:
-            test_started = time.monotonic()
-            try:
-                getattr(suite, name)()
-            except Exception:
-                failed += 1
-                print(f"FAIL {name} ({time.monotonic() - test_started:.1f} s)")
-                traceback.print_exc(file=sys.stdout)
-            else:
-                passed += 1
-                print(f"PASS {name} ({time.monotonic() - test_started:.1f} s)")
-            sys.stdout.flush()
-    except (SessionError, ImportError):
-        failed += 1
-        print("FAIL set-up (scripts/install-deps.sh test installs the tools)")
-        traceback.print_exc(file=sys.stdout)
-    except Aborted as reason:
-        failed += 1
-        print(f"FAIL run stopped by {reason} after {time.monotonic() - started:.1f} s")
-    finally:
-        signal.alarm(0)
-        for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-            signal.signal(signum, signal.SIG_IGN)
+        return [(name, getattr(suite, name)) for name in selected]
+
+    def stop_program():
         if suite.current is not None:
             suite.current.stop()
-        session.stop()
-        left = session.marked_processes()
-        if left:
-            failed += 1
-            print(f"FAIL processes left behind: {left}")
-    for figure in suite.figures:
-        print(figure)
-    print(f"e2e run took {time.monotonic() - started:.1f} s")
-    print(f"{passed} passed, {failed} failed")
-    return 0 if failed == 0 else 1
+
+    return runner.run(suite.session, DEADLINE_SECONDS, cases, stop_program, suite.figures)
 
 
 if __name__ == "__main__":

@@ -10,14 +10,13 @@ last, "N passed, N failed". Exits 0 only when all passed.
 
 import os
 import random
-import signal
 import sys
 import time
-import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import runner  # noqa: E402
 from xsession import Session, SessionError  # noqa: E402
 
 # Imported once the session's buses exist: pyatspi connects when first imported.
@@ -298,16 +297,7 @@ def run_monkey(session, executable, artifacts, actions, seed):
         run.stop()
 
 
-class Aborted(BaseException):
-    """Raised by a signal; not an Exception, so that nothing catches it on the way."""
-
-
-def abort(signum, _frame):
-    raise Aborted(signal.Signals(signum).name)
-
-
 def main(argv):
-    global pyatspi, program
     if len(argv) < 2:
         print(__doc__)
         return 2
@@ -318,49 +308,16 @@ def main(argv):
     seed = int(os.environ.get("FELD_MONKEY_SEED", "1"))
     print(f"monkey: {actions} actions, seed {seed} (FELD_MONKEY_ACTIONS, FELD_MONKEY_SEED)")
     sys.stdout.flush()
-    passed = failed = 0
-    started = time.monotonic()
     session = Session(os.path.join(artifacts, "e2e-monkey-logs"))
-    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGALRM):
-        signal.signal(signum, abort)
+
+    def cases(atspi_module, program_module):
+        global pyatspi, program
+        pyatspi, program = atspi_module, program_module
+        return [("monkey", lambda: run_monkey(session, executable, artifacts, actions, seed))]
+
     # An action with its checks takes well under a second; past this the run stops itself,
     # cleaning up, before CTest's own timeout would kill it.
-    signal.alarm(60 + 2 * actions)
-    try:
-        session.start()
-        for key in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
-            os.environ[key] = session.env[key]
-        import pyatspi as atspi_module
-        import program as program_module
-        pyatspi, program = atspi_module, program_module
-        try:
-            run_monkey(session, executable, artifacts, actions, seed)
-        except Exception:
-            failed += 1
-            print("FAIL monkey")
-            traceback.print_exc(file=sys.stdout)
-        else:
-            passed += 1
-            print("PASS monkey")
-    except (SessionError, ImportError):
-        failed += 1
-        print("FAIL set-up (scripts/install-deps.sh test installs the tools)")
-        traceback.print_exc(file=sys.stdout)
-    except Aborted as reason:
-        failed += 1
-        print(f"FAIL run stopped by {reason} after {time.monotonic() - started:.1f} s")
-    finally:
-        signal.alarm(0)
-        for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-            signal.signal(signum, signal.SIG_IGN)
-        session.stop()
-        left = session.marked_processes()
-        if left:
-            failed += 1
-            print(f"FAIL processes left behind: {left}")
-    print(f"monkey run took {time.monotonic() - started:.1f} s")
-    print(f"{passed} passed, {failed} failed")
-    return 0 if failed == 0 else 1
+    return runner.run(session, 60 + 2 * actions, cases)
 
 
 if __name__ == "__main__":
