@@ -2,10 +2,12 @@
 
 #include "AccessibleEdit.h"
 #include "AccessibleItemView.h"
+#include "AccessibleScrollBar.h"
 #include "TEdit.h"
 #include "TForm.h"
 #include "TListBox.h"
 #include "TPanel.h"
+#include "TScrollBar.h"
 #include "TStatusBar.h"
 #include "TStringGrid.h"
 
@@ -31,6 +33,9 @@ QAccessibleInterface *OwnKindRoles(const QString &, QObject *object)
     }
     if (dynamic_cast<TStatusMessage *>(widget) != nullptr) {
         return new QAccessibleWidget(widget, QAccessible::Notification);
+    }
+    if (auto *bar = dynamic_cast<TScrollBar *>(widget)) {
+        return new AccessibleScrollBar(bar);
     }
     if (auto *edit = dynamic_cast<TEdit *>(widget)) {
         return new AccessibleEdit(edit);

@@ -6,6 +6,7 @@
 #include "TEdit.h"
 #include "TForm.h"
 #include "TListBox.h"
+#include "TScrollBar.h"
 #include "TStringGrid.h"
 
 #include <QAccessible>
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +115,9 @@ private slots:
     void editUnitsOfAText();
     void editWrites_data();
     void editWrites();
+
+    void scrollBarValueFromOutside_data();
+    void scrollBarValueFromOutside();
 
     void itemViewCallsTakeAnyCell_data();
     void itemViewCallsTakeAnyCell();
@@ -281,6 +286,39 @@ void TestAccessibility::editWrites()
         write(accessible);
         QCOMPARE(edit.text(), takesInput ? written : QString("10"));
     }
+}
+
+void TestAccessibility::scrollBarValueFromOutside_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("position");
+    QTest::newRow("within") << 500.4 << 500;
+    QTest::newRow("far below") << -1e12 << 10;
+    QTest::newRow("far above") << 1e12 << 10000;
+    QTest::newRow("minus infinity") << -double(INFINITY) << 10;
+    QTest::newRow("infinity") << double(INFINITY) << 10000;
+    QTest::newRow("not a number") << double(NAN) << 100;
+}
+
+// A value set over the accessibility bus moves the bar as the user would, to the nearest
+// position within its range, and fires OnChange once.
+void TestAccessibility::scrollBarValueFromOutside()
+{
+    QFETCH(double, value);
+    QFETCH(int, position);
+    TForm form;
+    auto *bar = new TScrollBar(&form);
+    bar->SetMin(10);
+    bar->SetMax(10000);
+    bar->SetPosition(100);
+    int changes = 0;
+    bar->OnChange = [&changes](TObject *) { ++changes; };
+    QAccessibleValueInterface *accessible = AccessibleOf(bar)->valueInterface();
+    QVERIFY(accessible != nullptr);
+    accessible->setCurrentValue(value);
+    QCOMPARE(bar->Position(), position);
+    QCOMPARE(accessible->currentValue().toInt(), position);
+    QCOMPARE(changes, position == 100 ? 0 : 1);
 }
 
 void TestAccessibility::itemViewCallsTakeAnyCell_data()
