@@ -1,5 +1,7 @@
 #include "Accessibility.h"
 
+#include "AccessibilityBusGuard.h"
+
 #include "AccessibleEdit.h"
 #include "AccessibleItemView.h"
 #include "AccessibleScrollBar.h"
@@ -58,4 +60,5 @@ void InstallAccessibleRoles()
         QAccessible::installFactory(OwnKindRoles);
         installed = true;
     }
+    GuardAccessibilityBus();
 }

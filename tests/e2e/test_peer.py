@@ -225,7 +225,7 @@ class Suite:
                 call(node, "Text", "GetAttributeValue", "is", offset, "weight")
                 call(node, "Text", "GetAttributeRun", "ib", offset, True)
                 call(node, "Text", "GetCharacterExtents", "iu", offset, 0)
-                call(node, "Text", "GetRangeExtents", "iiu", offset, min(offset, INT_MAX - 2) + 2, 0)
+                call(node, "Text", "GetRangeExtents", "iiu", offset, mirrored, 0)
                 call(node, "Text", "GetText", "ii", offset, 1)
                 call(node, "Text", "GetText", "ii", 1, offset)
                 call(node, "Text", "GetSelection", "i", offset)
@@ -235,7 +235,35 @@ class Suite:
                 call(node, "Text", "ScrollSubstringTo", "iiu", offset, mirrored, 0)
             for x, y in ((-1000000, -1000000), (INT_MAX, INT_MAX), (INT_MIN, 0)):
                 call(node, "Text", "GetOffsetAtPoint", "iiu", x, y, 0)
+                call(node, "Text", "GetBoundedRanges", "iiiiuuu", x, y, 100, 100, 0, 0, 0)
             check_equal(program.text_of(node), "10", f"{name} after the text calls")
+
+    def test_calls_with_wrong_arguments(self):
+        """Each method called with no arguments and with one too many; a value set by calling
+        SetCurrentValue instead of writing the property; all properties at once."""
+        run = self.start()
+        calls = {"Table": ["GetAccessibleAt", "GetRowExtentAt", "IsSelected",
+                           "GetRowColumnExtentsAtIndex", "GetRowHeader", "GetColumnHeader"],
+                 "Text": ["GetTextAtOffset", "GetRangeExtents", "GetText", "SetSelection"],
+                 "EditableText": ["SetTextContents", "InsertText", "DeleteText", "PasteText"],
+                 "Value": ["SetCurrentValue", "GetCurrentValue"],
+                 "Action": ["DoAction", "GetName"],
+                 "Component": ["GetExtents", "Contains", "GetAccessibleAtPoint"],
+                 "Accessible": ["GetChildAtIndex"],
+                 "org.freedesktop.DBus.Properties": ["Get", "Set", "GetAll"]}
+        nodes = [self.find(pyatspi.ROLE_LIST, "Feldelemente"),
+                 self.find(pyatspi.ROLE_TABLE, "Position und Wert"),
+                 self.bars()["Anzahl der Elemente"], self.edits()["Zahlennbereich absolut"]]
+        for node in nodes:
+            for interface, methods in calls.items():
+                for method in methods:
+                    self.peer.call(node, interface, method)
+                    self.peer.call(node, interface, method, "iiiii", 1, 2, 3, 4, 5)
+            self.peer.call(node, "org.freedesktop.DBus.Properties", "GetAll", "s",
+                           "org.a11y.atspi.Accessible")
+            self.peer.call(node, "Value", "SetCurrentValue", "d", 500.0)
+            self.peer.call(node, "Value", "SetCurrentValue", "v", GLib.Variant("d", 500.0))
+        check(run.running(), "the program ended")
 
     def test_value_calls_out_of_range(self):
         run = self.start()
