@@ -1,8 +1,17 @@
 #include "Accessibility.h"
 
+#include "AccessibilityBusGuard.h"
+
+#include "AccessibleEdit.h"
+#include "AccessibleItemView.h"
+#include "AccessibleScrollBar.h"
+#include "TEdit.h"
 #include "TForm.h"
+#include "TListBox.h"
 #include "TPanel.h"
+#include "TScrollBar.h"
 #include "TStatusBar.h"
+#include "TStringGrid.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -24,6 +33,21 @@ QAccessibleInterface *OwnKindRoles(const QString &, QObject *object)
     if (dynamic_cast<TStatusBar *>(widget) != nullptr) {
         return new QAccessibleWidget(widget, QAccessible::StatusBar);
     }
+    if (dynamic_cast<TStatusMessage *>(widget) != nullptr) {
+        return new QAccessibleWidget(widget, QAccessible::Notification);
+    }
+    if (auto *bar = dynamic_cast<TScrollBar *>(widget)) {
+        return new AccessibleScrollBar(bar);
+    }
+    if (auto *edit = dynamic_cast<TEdit *>(widget)) {
+        return new AccessibleEdit(edit);
+    }
+    if (auto *list = dynamic_cast<TListBox *>(widget)) {
+        return new AccessibleItemView(list, QAccessible::List);
+    }
+    if (auto *grid = dynamic_cast<TStringGrid *>(widget)) {
+        return new AccessibleItemView(grid, QAccessible::Table);
+    }
     return nullptr;
 }
 
@@ -34,4 +58,5 @@ void InstallAccessibleRoles()
     // Qt keeps a factory once however often it is installed, and drops it with the application
     // object, so every new application object needs it again.
     QAccessible::installFactory(OwnKindRoles);
+    GuardAccessibilityBus();
 }

@@ -5,6 +5,8 @@
 TEdit::TEdit(TWinControl *parent) : QLineEdit(nullptr), TControl(*this, parent, true)
 {
     connect(this, &QLineEdit::textEdited, this, [this] { Edited(); });
+    connect(this, &QLineEdit::textChanged, this,
+            [this](const QString &text) { TextChanged(text); });
 }
 
 void TEdit::SetText(const std::string &text)

@@ -20,6 +20,9 @@ public:
     // The most characters the box holds; typed or pasted text beyond that is cut off.
     void SetMaxLength(int length) { setMaxLength(length); }
 
+    // Where the caret is drawn, in the box's own coordinates.
+    QRect CaretRect() const { return cursorRect(); }
+
     // Qt keeps every edit for undo until the text is set; the box keeps no more than this many,
     // so that with a bounded length it holds a bounded amount of memory, however long it is
     // edited.

@@ -114,9 +114,9 @@ def case_wayland(suite, scale):
     button = run.find(pyatspi.ROLE_PUSH_BUTTON, "Zufallszahlen")
     press(button)
     table = run.find(pyatspi.ROLE_TABLE, "Position und Wert").queryTable()
-    lines = run.find(pyatspi.ROLE_LIST, "Feldelemente")
-    program.wait_until(lambda: lines.childCount == 10, 10, "ten lines after the fill")
-    values = [lines.getChildAtIndex(i).name for i in range(10)]
+    lines = run.find(pyatspi.ROLE_LIST, "Feldelemente").queryTable()
+    program.wait_until(lambda: lines.nRows == 10, 10, "ten lines after the fill")
+    values = [lines.getAccessibleAt(i, 0).name for i in range(10)]
     check(all(-10 <= int(v) <= 10 for v in values), f"values out of -10..10: {values}")
     rows = [(table.getAccessibleAt(r, 0).name, table.getAccessibleAt(r, 1).name)
             for r in range(11)]

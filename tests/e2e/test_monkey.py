@@ -66,10 +66,11 @@ class Monkey:
                         for name in FILL_BUTTONS + [CLOSE_BUTTON, "... und ab der Fisch!!!"]}
         self.negatives = find(pyatspi.ROLE_CHECK_BOX, "Negative Zahlen inbegriffen?")
         self.list = find(pyatspi.ROLE_LIST, "Feldelemente")
+        self.lines = self.list.queryTable()  # its children are only the lines on screen
         self.table = find(pyatspi.ROLE_TABLE, "Position und Wert")
         self.cells = self.table.queryTable()
         self.position = find(pyatspi.ROLE_LABEL, description="Position im Feld")
-        self.status_bar = find(pyatspi.ROLE_STATUS_BAR, "Statusleiste")
+        self.status_bar = find(pyatspi.ROLE_STATUS_BAR)
         self.targets = list(self.bars.values()) + list(self.edits.values()) + [
             b for name, b in self.buttons.items() if name != CLOSE_BUTTON] + [
             self.negatives, self.list, self.table]
@@ -232,20 +233,20 @@ class Monkey:
         self.range_before = span
 
     def check_list_and_table(self):
-        lines = self.list.childCount
+        lines = self.lines.nRows
         check(lines == 0 or str(lines) in self.counts_shown,
               f"{lines} lines, but the element count was never {lines}")
         check((self.cells.nRows, self.cells.nColumns) == (10000, 2),
               f"table of {self.cells.nRows} x {self.cells.nColumns}")
         rows = sorted({r for r in (0, 1, 2, lines // 2, lines - 1) if 0 <= r < lines})
         for row in rows:
-            line = self.list.getChildAtIndex(row).name
+            line = self.lines.getAccessibleAt(row, 0).name
             check(line.lstrip("-").isdigit(), f"line {row} reads {line!r}")
             check((self.cell(0, row), self.cell(1, row)) == (str(row + 1), line),
                   f"table row {row} is {(self.cell(0, row), self.cell(1, row))}, line {line!r}")
         label = self.position.name
         check(label.lstrip("-").isdigit() and -1 <= int(label) < 10000, f"Label1 reads {label!r}")
-        selected = self.list.queryTable().getSelectedRows()
+        selected = self.lines.getSelectedRows()
         check(len(selected) <= 1, f"{len(selected)} lines selected")
         if selected:
             check(label == str(selected[0]), f"line {selected[0]} selected, Label1 reads {label!r}")
