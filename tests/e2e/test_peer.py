@@ -13,15 +13,14 @@ Prints one line per test and, last, "N passed, N failed". Exits 0 only when all 
 
 import math
 import os
-import signal
 import sys
 import time
-import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from xsession import Session, SessionError  # noqa: E402
+import runner  # noqa: E402
+from xsession import Session  # noqa: E402
 
 # Filled in by main() once the session's buses exist: pyatspi connects when first imported.
 pyatspi = program = Gio = GLib = None
@@ -150,7 +149,7 @@ class Suite:
     # -- tests, in the order they run ---------------------------------------------------------
 
     def test_table_calls_out_of_range(self):
-        run = self.start()
+        self.start()
         self.set_count("End")
         self.fill("Zufallszahlen", 10000)
         self.set_count("Home")
@@ -404,16 +403,7 @@ TESTS = [name for name in vars(Suite) if name.startswith("test_")]
 DEADLINE_SECONDS = 240
 
 
-class Aborted(BaseException):
-    """Raised by a signal; not an Exception, so that no test catches it."""
-
-
-def abort(signum, _frame):
-    raise Aborted(signal.Signals(signum).name)
-
-
 def main(argv):
-    global pyatspi, program, Gio, GLib
     if len(argv) < 2:
         print(__doc__)
         return 2
@@ -422,61 +412,24 @@ def main(argv):
                                 os.environ.get("FELD_ARTIFACTS", "artifacts"))
     selected = [name for name in TESTS if not argv[3:] or any(a in name for a in argv[3:])]
     suite = Suite(executable, artifacts)
-    passed = failed = 0
-    started = time.monotonic()
-    session = Session(os.path.join(artifacts, "e2e-peer-logs"))
-    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGALRM):
-        signal.signal(signum, abort)
-    signal.alarm(DEADLINE_SECONDS)
-    try:
-        session.start()
-        for key in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
-            os.environ[key] = session.env[key]
+    suite.session = Session(os.path.join(artifacts, "e2e-peer-logs"))
+
+    def cases(atspi_module, program_module):
+        global pyatspi, program, Gio, GLib
         import gi
         gi.require_version("Gio", "2.0")
         from gi.repository import Gio as gio, GLib as glib
-        import pyatspi as atspi_module
-        import program as program_module
         pyatspi, program, Gio, GLib = atspi_module, program_module, gio, glib
-        suite.session = session
-        for name in selected:
-            test_started = time.monotonic()
-            try:
-                getattr(suite, name)()
-            except Exception:
-                failed += 1
-                print(f"FAIL {name} ({time.monotonic() - test_started:.1f} s)")
-                traceback.print_exc(file=sys.stdout)
-            else:
-                passed += 1
-                print(f"PASS {name} ({time.monotonic() - test_started:.1f} s)")
-            sys.stdout.flush()
-    except (SessionError, ImportError):
-        failed += 1
-        print("FAIL set-up (scripts/install-deps.sh test installs the tools)")
-        traceback.print_exc(file=sys.stdout)
-    except Aborted as reason:
-        failed += 1
-        print(f"FAIL run stopped by {reason} after {time.monotonic() - started:.1f} s")
-    finally:
-        signal.alarm(0)
-        for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-            signal.signal(signum, signal.SIG_IGN)
+        return [(name, getattr(suite, name)) for name in selected]
+
+    def stop_program():
+        if suite.peer is not None:
+            took, what = suite.peer.slowest
+            suite.figures.insert(0, f"slowest call: {took:.3f} s, {what}")
         if suite.run is not None:
             suite.run.stop()
-        session.stop()
-        left = session.marked_processes()
-        if left:
-            failed += 1
-            print(f"FAIL processes left behind: {left}")
-    if suite.peer is not None:
-        took, what = suite.peer.slowest
-        print(f"slowest call: {took:.3f} s, {what}")
-    for figure in suite.figures:
-        print(figure)
-    print(f"peer run took {time.monotonic() - started:.1f} s")
-    print(f"{passed} passed, {failed} failed")
-    return 0 if failed == 0 else 1
+
+    return runner.run(suite.session, DEADLINE_SECONDS, cases, stop_program, suite.figures)
 
 
 if __name__ == "__main__":
