@@ -3,6 +3,7 @@
 #include "TApplication.h"
 #include "TForm.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -56,16 +57,21 @@ QIcon OpenDoorGlyph()
 
 } // namespace
 
+bool IsPlainEnter(const QKeyEvent &event)
+{
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+           (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 TBitBtn::TBitBtn(TWinControl *parent) : QPushButton(nullptr), TControl(*this, parent, true)
 {
-    setAutoDefault(true);
+    setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, [this] { Clicked(); });
 }
 
 void TBitBtn::SetKind(TBitBtnKind kind)
 {
     kind_ = kind;
-    setDefault(kind == bkOK);
     switch (kind) {
     case bkOK:
         setIcon(CheckMarkGlyph());
@@ -84,6 +90,16 @@ void TBitBtn::SetKind(TBitBtnKind kind)
 void TBitBtn::SetCaption(const std::string &caption)
 {
     setText(QString::fromStdString(caption));
+}
+
+void TBitBtn::keyPressEvent(QKeyEvent *event)
+{
+    if (IsPlainEnter(*event)) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void TBitBtn::Clicked()
