@@ -11,6 +11,11 @@ if [ "$purpose" = test ]; then
     packages+=(xvfb xauth openbox xdotool x11-utils imagemagick dbus dbus-x11 at-spi2-core
                python3 python3-pyatspi desktop-file-utils appstream dpkg-dev file)
 fi
+if [ "$purpose" = test ]; then
+    # The screen-reader tests: Orca speaking through speech-dispatcher and espeak-ng, and the
+    # locale sources from which they compile de_DE.UTF-8 where it is missing.
+    packages+=(orca speech-dispatcher speech-dispatcher-espeak-ng locales)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

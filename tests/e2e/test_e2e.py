@@ -118,6 +118,11 @@ class Suite:
 
     # -- programs -----------------------------------------------------------------------------
 
+    def stop(self):
+        """Ends what the tests left running; the session ends the rest."""
+        if self.current is not None:
+            self.current.stop()
+
     def start(self, accessible=True, name="feldoperationen"):
         return program.Program(self.session, self.executable, accessible, name).start()
 
@@ -496,7 +501,9 @@ def abort(signum, _frame):
     raise Aborted(signal.Signals(signum).name)
 
 
-def main(argv):
+def main(argv, suite_class=Suite, tests=TESTS, logs="e2e-logs"):
+    """Runs the tests of suite_class named in tests (all, or those matching an argument after
+    the artifacts folder) in one session, whose logs go to the folder logs."""
     global pyatspi, program
     if len(argv) < 2:
         print(__doc__)
@@ -504,11 +511,11 @@ def main(argv):
     executable = os.path.abspath(argv[1])
     artifacts = os.path.abspath(argv[2] if len(argv) > 2 else
                                 os.environ.get("FELD_ARTIFACTS", "artifacts"))
-    selected = [name for name in TESTS if not argv[3:] or any(a in name for a in argv[3:])]
-    suite = Suite(executable, artifacts)
+    selected = [name for name in tests if not argv[3:] or any(a in name for a in argv[3:])]
+    suite = suite_class(executable, artifacts)
     passed = failed = 0
     started = time.monotonic()
-    session = Session(os.path.join(artifacts, "e2e-logs"))
+    session = Session(os.path.join(artifacts, logs))
     for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGALRM):
         signal.signal(signum, abort)
     signal.alarm(DEADLINE_SECONDS)
@@ -543,8 +550,7 @@ def main(argv):
         signal.alarm(0)
         for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             signal.signal(signum, signal.SIG_IGN)
-        if suite.current is not None:
-            suite.current.stop()
+        suite.stop()
         session.stop()
         left = session.marked_processes()
         if left:
