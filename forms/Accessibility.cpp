@@ -1,8 +1,13 @@
 #include "Accessibility.h"
 
+#include "AccessibleEdit.h"
+#include "AccessibleItemView.h"
+#include "TEdit.h"
 #include "TForm.h"
+#include "TListBox.h"
 #include "TPanel.h"
 #include "TStatusBar.h"
+#include "TStringGrid.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -23,6 +28,18 @@ QAccessibleInterface *OwnKindRoles(const QString &, QObject *object)
     }
     if (dynamic_cast<TStatusBar *>(widget) != nullptr) {
         return new QAccessibleWidget(widget, QAccessible::StatusBar);
+    }
+    if (dynamic_cast<TStatusMessage *>(widget) != nullptr) {
+        return new QAccessibleWidget(widget, QAccessible::Notification);
+    }
+    if (auto *edit = dynamic_cast<TEdit *>(widget)) {
+        return new AccessibleEdit(edit);
+    }
+    if (auto *list = dynamic_cast<TListBox *>(widget)) {
+        return new AccessibleItemView(list, QAccessible::List);
+    }
+    if (auto *grid = dynamic_cast<TStringGrid *>(widget)) {
+        return new AccessibleItemView(grid, QAccessible::Table);
     }
     return nullptr;
 }

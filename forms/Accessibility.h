@@ -1,5 +1,7 @@
 #pragma once
 
 // Tells screen readers what our own kinds are: the form is a window, a panel a pane and the
-// status bar a status bar (Qt would call all three a plain client area).
+// status bar a status bar (Qt would call all three a plain client area); and gives the edit
+// box, the list and the grid accessible interfaces of their own (AccessibleEdit,
+// AccessibleItemView).
 void InstallAccessibleRoles();

@@ -77,6 +77,20 @@ void TControl::SetAccessibleDescription(const std::string &description)
     widget_.setAccessibleDescription(QString::fromStdString(description));
 }
 
+void TControl::SetDescribes(TControl &described, const std::string &prefix)
+{
+    described_ = &described.widget_;
+    describedPrefix_ = QString::fromStdString(prefix);
+    TextChanged(widget_.property("text").toString());
+}
+
+void TControl::TextChanged(const QString &text)
+{
+    if (described_ != nullptr) {
+        described_->setAccessibleDescription(describedPrefix_ + text);
+    }
+}
+
 TForm *TControl::Form() const
 {
     return dynamic_cast<TForm *>(widget_.window());

@@ -3,6 +3,7 @@
 #include "Graphics.h"
 #include "TObject.h"
 
+#include <QPointer>
 #include <QRect>
 
 #include <string>
@@ -35,6 +36,10 @@ public:
     void SetAccessibleName(const std::string &name);
     // What a screen reader says after the name, e.g. what a read-out's bare number stands for.
     void SetAccessibleDescription(const std::string &description);
+    // The control's text, after a prefix, is also the accessible description of another
+    // control, kept in step: a read-out that is no tab stop can then be heard at the control
+    // it reads out.
+    void SetDescribes(TControl &described, const std::string &prefix);
 
     TWinControl *Parent() const { return parent_; }
     QWidget &Widget() const { return widget_; }
@@ -48,6 +53,8 @@ protected:
     virtual void ApplyBounds();
     // The scaled design bounds, grown to the right and down where the text needs more.
     void ApplyBoundsGrownTo(QSize needed);
+    // Kinds with a text call this whenever it changes.
+    void TextChanged(const QString &text);
 
 private:
     QWidget &widget_;
@@ -55,4 +62,6 @@ private:
     QRect designBounds_;
     int tabOrder_ = 0;
     bool tabStop_;
+    QPointer<QWidget> described_;
+    QString describedPrefix_;
 };

@@ -14,4 +14,7 @@ public:
 
     std::string Text() const { return text().toStdString(); }
     void SetText(const std::string &text);
+
+    // Where the character at offset is drawn, in the box's own coordinates.
+    QRect CharacterRect(int offset) const;
 };

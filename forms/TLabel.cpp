@@ -10,6 +10,7 @@ void TLabel::SetCaption(const std::string &caption)
 {
     setText(QString::fromStdString(caption));
     ApplyBounds();
+    TextChanged(text());
 }
 
 void TLabel::SetAlignment(TAlignment alignment)

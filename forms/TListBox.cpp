@@ -1,5 +1,6 @@
 #include "TListBox.h"
 
+#include "AccessibleItemView.h"
 #include "TApplication.h"
 
 #include <QStyledItemDelegate>
@@ -102,8 +103,23 @@ int TListBox::ItemIndex()
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
+// QListView's own versions of the next two tell a screen reader of lines by an index of its own
+// scheme; our accessible interface names the cell itself.
 void TListBox::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
-    QListView::selectionChanged(selected, deselected);
+    QAbstractItemView::selectionChanged(selected, deselected);
     FireEvent(OnClick, this);
+    AnnounceSelectionChange(*this, selected.indexes().value(0), deselected.indexes().value(0));
+}
+
+void TListBox::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    AnnounceCurrentCell(*this);
+}
+
+void TListBox::focusInEvent(QFocusEvent *event)
+{
+    QListView::focusInEvent(event);
+    AnnounceCurrentCellAfterFocus(*this);
 }

@@ -30,8 +30,10 @@ void TStatusPanel::Place(const QRect &rect)
 }
 
 TStatusBar::TStatusBar(TForm *parent)
-    : QWidget(nullptr), TControl(*this, parent, false), grip_(new QSizeGrip(this))
+    : QWidget(nullptr), TControl(*this, parent, false), grip_(new QSizeGrip(this)),
+      message_(new TStatusMessage(this))
 {
+    message_->hide();
     // The system's status-bar font and button-text colour, not the form's.
     setFont(QApplication::font("QStatusBar"));
     QPalette palette = QApplication::palette("QStatusBar");
@@ -50,6 +52,14 @@ TStatusPanel &TStatusBar::AddPanel(int width, const std::string &text)
     panels_.push_back(std::make_unique<TStatusPanel>(*this, *label, width));
     PlacePanels();
     return *panels_.back();
+}
+
+// A screen reader speaks a notification as it appears.
+void TStatusBar::Announce(const std::string &message)
+{
+    message_->hide();
+    message_->setAccessibleName(QString::fromStdString(message));
+    message_->show();
 }
 
 // The bar always spans its form's width at the bottom; only its height comes from the design.

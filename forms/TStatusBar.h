@@ -14,6 +14,13 @@ class TForm;
 
 class TStatusBar;
 
+// The bar's notification for status messages: nothing to see, a notification to a screen reader.
+class TStatusMessage : public QWidget
+{
+public:
+    using QWidget::QWidget;
+};
+
 // One field of a status bar. It is as wide as designed, or wider where its text needs it.
 class TStatusPanel
 {
@@ -44,6 +51,9 @@ public:
     explicit TStatusBar(TForm *parent);
 
     TStatusPanel &AddPanel(int width, const std::string &text = {});
+    // Tells a screen reader a status message, without moving the focus: the bar holds a
+    // notification that appears with each message.
+    void Announce(const std::string &message);
     TStatusPanel &Panels(int index) { return *panels_.at(static_cast<std::size_t>(index)); }
     int PanelCount() const { return static_cast<int>(panels_.size()); }
 
@@ -57,4 +67,5 @@ private:
 
     std::vector<std::unique_ptr<TStatusPanel>> panels_;
     QSizeGrip *grip_;
+    QWidget *message_;
 };

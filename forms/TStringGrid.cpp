@@ -1,5 +1,7 @@
 #include "TStringGrid.h"
 
+#include "AccessibleItemView.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -49,6 +51,30 @@ void TStringGridCells::TellView()
     changed_ = QRect();
     emit dataChanged(index(changed.top(), changed.left()), index(changed.bottom(), changed.right()),
                      {Qt::DisplayRole});
+}
+
+void TStringGridCells::SetColumnName(int col, std::string name)
+{
+    if (col < 0) {
+        throw std::out_of_range("Spaltenindex außerhalb des gültigen Bereichs (" +
+                                std::to_string(col) + ")");
+    }
+    if (static_cast<std::size_t>(col) >= columnNames_.size()) {
+        columnNames_.resize(static_cast<std::size_t>(col) + 1);
+    }
+    columnNames_[static_cast<std::size_t>(col)] = std::move(name);
+    emit headerDataChanged(Qt::Horizontal, col, col);
+}
+
+QVariant TStringGridCells::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::AccessibleTextRole) {
+        if (section < 0 || static_cast<std::size_t>(section) >= columnNames_.size()) {
+            return {};
+        }
+        return QString::fromStdString(columnNames_[static_cast<std::size_t>(section)]);
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 int TStringGridCells::rowCount(const QModelIndex &parent) const
@@ -120,4 +146,24 @@ void TStringGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+// QTableView's own versions of the next two tell a screen reader of cells by an index of its own
+// scheme; our accessible interface names the cell itself.
+void TStringGrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+    AnnounceSelectionChange(*this, selected.indexes().value(0), deselected.indexes().value(0));
+}
+
+void TStringGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    AnnounceCurrentCell(*this);
+}
+
+void TStringGrid::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    AnnounceCurrentCellAfterFocus(*this);
 }

@@ -24,15 +24,21 @@ public:
     const std::string &Cell(int col, int row) const;
     void SetCell(int col, int row, std::string text);
 
+    // A column's name for assistive technology; the grid shows no header.
+    void SetColumnName(int col, std::string name);
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    // The column names as Qt::AccessibleTextRole; everything else as Qt's default.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
     std::size_t Offset(int col, int row) const;
     void TellView();
 
     std::vector<std::string> cells_;
+    std::vector<std::string> columnNames_;
     int colCount_ = 0;
     int rowCount_ = 0;
     QRect changed_; // columns by rows, not yet told to the view
@@ -58,9 +64,18 @@ public:
 
     const std::string &Cells(int col, int row) const { return cells_.Cell(col, row); }
     void SetCells(int col, int row, std::string text) { cells_.SetCell(col, row, std::move(text)); }
+    // What a screen reader calls a column.
+    void SetAccessibleColumnName(int col, const std::string &name)
+    {
+        cells_.SetColumnName(col, name);
+    }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void selectionChanged(const QItemSelection &selected,
+                          const QItemSelection &deselected) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     TStringGridCells cells_;

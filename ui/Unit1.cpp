@@ -68,6 +68,7 @@ void TForm1::BuildControls()
     Edit1->SetEnabled(false);
     Edit1->SetTabOrder(4);
     Edit1->SetAccessibleName("Anzahl der Elemente");
+    Edit1->SetDescribes(*ScrollBar1, "Anzeige: ");
 
     CheckBox1 = new TCheckBox(GroupBox1);
     CheckBox1->SetBounds(8, 224, 169, 17);
@@ -115,6 +116,7 @@ void TForm1::BuildControls()
     Edit2->SetEnabled(false);
     Edit2->SetTabOrder(11);
     Edit2->SetAccessibleName("Wert der gleichen Elemente");
+    Edit2->SetDescribes(*ScrollBar2, "Anzeige: ");
 
     StaticText4 = new TStaticText(GroupBox1);
     StaticText4->SetBounds(8, 424, 10, 17);
@@ -133,6 +135,7 @@ void TForm1::BuildControls()
     ListBox1->SetItemHeight(18);
     ListBox1->SetTabOrder(14);
     ListBox1->SetAccessibleName("Feldelemente");
+    Label1->SetDescribes(*ListBox1, "Position im Feld: ");
 
     StaticText6 = new TStaticText(GroupBox1);
     StaticText6->SetBounds(8, 376, 138, 17);
@@ -174,6 +177,7 @@ void TForm1::BuildControls()
     Edit3->SetText("10");
     Edit3->SetTabOrder(21);
     Edit3->SetAccessibleName("Zahlennbereich absolut");
+    Edit3->SetDescribes(*ScrollBar3, "Anzeige: ");
 
     GroupBox2 = new TGroupBox(Panel1);
     GroupBox2->SetBounds(576, 16, 337, 313);
@@ -211,6 +215,8 @@ void TForm1::BuildControls()
     StringGrid1->SetScrollBars(ssVertical);
     StringGrid1->SetTabOrder(3);
     StringGrid1->SetAccessibleName("Position und Wert");
+    StringGrid1->SetAccessibleColumnName(0, "Position");
+    StringGrid1->SetAccessibleColumnName(1, "Wert");
 
     StatusBar1 = new TStatusBar(this);
     StatusBar1->SetBounds(0, 521, 937, 19);
@@ -221,7 +227,6 @@ void TForm1::BuildControls()
     for (int panel = 4; panel <= 9; ++panel) {
         StatusBar1->AddPanel(50);
     }
-    StatusBar1->SetAccessibleName("Statusleiste");
 }
 
 void TForm1::AttachEvents()
@@ -250,12 +255,19 @@ void TForm1::ShowElement(int position, std::int32_t value)
     StringGrid1->SetCells(1, position - 1, IntToStr(value));
 }
 
+void TForm1::AnnounceFill()
+{
+    StatusBar1->Announce(StatusBar1->Panels(1).Text() + " Elemente, " +
+                         StatusBar1->Panels(3).Text());
+}
+
 void TForm1::BitBtn2Click(TObject *)
 {
     Store.NumberRange = ScrollBar3->Position();
     ListBox1->Items().Clear();
     StatusBar1->Panels(3).SetText("Zufallszahlen");
     FillRandom(Store, RandomSource, ScrollBar3->Position(), CheckBox1->Checked(), ElementDisplay());
+    AnnounceFill();
 }
 
 void TForm1::BitBtn3Click(TObject *)
@@ -263,6 +275,7 @@ void TForm1::BitBtn3Click(TObject *)
     ListBox1->Items().Clear();
     StatusBar1->Panels(3).SetText("Austeigend Füllen");
     FillAscending(Store, RandomSource, ElementDisplay());
+    AnnounceFill();
 }
 
 void TForm1::BitBtn4Click(TObject *)
@@ -270,6 +283,7 @@ void TForm1::BitBtn4Click(TObject *)
     ListBox1->Items().Clear();
     StatusBar1->Panels(3).SetText("Absteigend Füllen");
     FillDescending(Store, RandomSource, ElementDisplay());
+    AnnounceFill();
 }
 
 void TForm1::BitBtn5Click(TObject *)
@@ -277,6 +291,7 @@ void TForm1::BitBtn5Click(TObject *)
     ListBox1->Items().Clear();
     StatusBar1->Panels(3).SetText("Alle gleich");
     FillAllEqual(Store, ScrollBar2->Position(), ElementDisplay());
+    AnnounceFill();
 }
 
 void TForm1::ScrollBar1Change(TObject *)

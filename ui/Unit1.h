@@ -70,6 +70,8 @@ private:
     void AttachEvents();
     // Shows the element just stored at a position as a list line and a table row.
     void ShowElement(int position, std::int32_t value);
+    // Tells a screen reader what the fill just done has shown: the count and the method.
+    void AnnounceFill();
     // ShowElement as the sink the fills hand each stored element to.
     auto ElementDisplay()
     {

@@ -75,19 +75,20 @@ class Window:
         self.buttons = {name: find(role.ROLE_PUSH_BUTTON, name)
                         for name in FILL_BUTTONS + ["Schließen", "... und ab der Fisch!!!"]}
         self.list = find(role.ROLE_LIST, "Feldelemente")
+        self.lines = self.list.queryTable()
         self.table = find(role.ROLE_TABLE, "Position und Wert")
         self.cells = self.table.queryTable()
         self.position = find(role.ROLE_LABEL, description="Position im Feld")
-        self.status_bar = find(role.ROLE_STATUS_BAR, "Statusleiste")
+        self.status_bar = find(role.ROLE_STATUS_BAR)
 
     def panels(self):
         return [child.name for child in self.status_bar if child.getRole() == pyatspi.ROLE_LABEL]
 
     def line_count(self):
-        return self.list.childCount
+        return self.lines.nRows
 
     def line(self, index):
-        return self.list.getChildAtIndex(index).name
+        return self.lines.getAccessibleAt(index, 0).name
 
     def cell(self, col, row):
         return self.cells.getAccessibleAt(row, col).name

@@ -1,0 +1,442 @@
+// What a screen reader, or any other program on the accessibility bus, gets from the layer's
+// own accessible interfaces: text queries that answer at once at every offset, read-only edit
+// boxes that refuse writes, list and grid calls that take any row and column, and a grid whose
+// children are the cells on screen while every cell stays reachable.
+#include "TApplication.h"
+#include "TEdit.h"
+#include "TForm.h"
+#include "TListBox.h"
+#include "TStringGrid.h"
+
+#include <QAccessible>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QTest>
+
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Ends the test run with a message when a call does not come back: a hang then fails at once
+// instead of at the test runner's timeout.
+class HangGuard
+{
+public:
+    explicit HangGuard(QString what) : what_(std::move(what))
+    {
+        watcher_ = std::thread([this] {
+            std::unique_lock lock(mutex_);
+            if (!done_.wait_for(lock, std::chrono::seconds(10), [this] { return finished_; })) {
+                std::fprintf(stderr, "FAIL: no answer within 10 s: %s\n", qPrintable(what_));
+                std::abort();
+            }
+        });
+    }
+    ~HangGuard()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_one();
+        watcher_.join();
+    }
+
+private:
+    QString what_;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::thread watcher_;
+};
+
+const QList<QAccessible::TextBoundaryType> allBoundaries = {
+    QAccessible::CharBoundary,      QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+    QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary};
+
+struct Unit
+{
+    QString text;
+    int start;
+    int end;
+    qint64 milliseconds;
+};
+
+using Query = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int *,
+                                                    int *) const;
+
+// One text query, timed.
+Unit Ask(QAccessibleTextInterface *text, Query query, int offset,
+         QAccessible::TextBoundaryType boundary)
+{
+    Unit unit{{}, -2, -2, 0};
+    QElapsedTimer timer;
+    timer.start();
+    {
+        const HangGuard guard(QString("offset %1, boundary %2").arg(offset).arg(int(boundary)));
+        unit.text = (text->*query)(offset, boundary, &unit.start, &unit.end);
+    }
+    unit.milliseconds = timer.elapsed();
+    return unit;
+}
+
+QAccessibleInterface *AccessibleOf(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Application->Initialize(); }
+
+    void editTextQueriesAnswerEverywhere_data();
+    void editTextQueriesAnswerEverywhere();
+    void editUnitsOfAText_data();
+    void editUnitsOfAText();
+    void editWrites_data();
+    void editWrites();
+
+    void itemViewCallsTakeAnyCell_data();
+    void itemViewCallsTakeAnyCell();
+    void listShrunkAfterFillAnswersOldRows();
+    void gridColumnsNamedWithoutHeader();
+    void gridChildrenAreTheCellsOnScreen();
+};
+
+void TestAccessibility::editTextQueriesAnswerEverywhere_data()
+{
+    QTest::addColumn<QString>("contents");
+    QTest::newRow("empty") << "";
+    QTest::newRow("two digits") << "10";
+    QTest::newRow("five digits") << "10000";
+    QTest::newRow("300 characters") << QString("Wort, Zahl 42. ").repeated(20);
+    QTest::newRow("spaces and punctuation") << "  Hallo,  Welt!  Noch ein Satz...  Ende ";
+    QTest::newRow("line breaks") << "eins\nzwei drei\n\nvier";
+    QTest::newRow("surrogate pair") << QString("a") + QChar(0xD83D) + QChar(0xDE00) + "b";
+}
+
+// Every query at every offset from -1 to length + 1 answers at once, and its answer is one
+// piece of the text: the piece's text at its offsets, holding the offset asked about, with the
+// piece before ending where it starts and the piece after starting where it ends. Outside the
+// text the answer is empty.
+void TestAccessibility::editTextQueriesAnswerEverywhere()
+{
+    QFETCH(QString, contents);
+    TEdit edit(nullptr);
+    edit.setMaxLength(32767);
+    edit.setText(contents);
+    QAccessibleTextInterface *text = AccessibleOf(&edit)->textInterface();
+    QVERIFY(text != nullptr);
+    const auto length = static_cast<int>(contents.size());
+    QCOMPARE(text->characterCount(), length);
+    for (const QAccessible::TextBoundaryType boundary : allBoundaries) {
+        for (int offset = -1; offset <= length + 1; ++offset) {
+            const QString where = QString("offset %1, boundary %2").arg(offset).arg(int(boundary));
+            const Unit at = Ask(text, &QAccessibleTextInterface::textAtOffset, offset, boundary);
+            const Unit before =
+                Ask(text, &QAccessibleTextInterface::textBeforeOffset, offset, boundary);
+            const Unit after =
+                Ask(text, &QAccessibleTextInterface::textAfterOffset, offset, boundary);
+            for (const Unit &unit : {at, before, after}) {
+                QVERIFY2(unit.milliseconds <= 50, qPrintable(where));
+                if (unit.start < 0) {
+                    QVERIFY2(unit.text.isEmpty() && unit.end == -1, qPrintable(where));
+                } else {
+                    QVERIFY2(unit.start <= unit.end && unit.end <= length, qPrintable(where));
+                    QCOMPARE(unit.text, contents.mid(unit.start, unit.end - unit.start));
+                }
+            }
+            if (offset < 0 || offset > length) {
+                QVERIFY2(at.start == -1 && before.start == -1 && after.start == -1,
+                         qPrintable(where));
+                continue;
+            }
+            if (offset < length) {
+                QVERIFY2(at.start <= offset && offset < at.end, qPrintable(where));
+            }
+            if (before.start >= 0) {
+                QVERIFY2(before.end == at.start && before.start < before.end, qPrintable(where));
+            } else {
+                QVERIFY2(at.start <= 0, qPrintable(where));
+            }
+            if (after.start >= 0) {
+                QVERIFY2(after.start == at.end && after.start < after.end, qPrintable(where));
+            } else {
+                QVERIFY2(at.end == length, qPrintable(where));
+            }
+        }
+    }
+}
+
+void TestAccessibility::editUnitsOfAText_data()
+{
+    QTest::addColumn<QString>("contents");
+    QTest::addColumn<int>("boundary");
+    QTest::addColumn<QStringList>("units");
+    const QString sentences = "Hallo, Welt! Zwei Sätze.  Ende";
+    QTest::newRow("characters") << "10" << int(QAccessible::CharBoundary) << QStringList{"1", "0"};
+    QTest::newRow("one number is one word")
+        << "10000" << int(QAccessible::WordBoundary) << QStringList{"10000"};
+    QTest::newRow("words keep what follows them")
+        << sentences << int(QAccessible::WordBoundary)
+        << QStringList{"Hallo, ", "Welt! ", "Zwei ", "Sätze.  ", "Ende"};
+    QTest::newRow("a gap before the first word")
+        << " -5" << int(QAccessible::WordBoundary) << QStringList{" -", "5"};
+    QTest::newRow("sentences") << sentences << int(QAccessible::SentenceBoundary)
+                               << QStringList{"Hallo, Welt! ", "Zwei Sätze.  ", "Ende"};
+    QTest::newRow("a decimal point ends no sentence")
+        << "3.5 m. Gut" << int(QAccessible::SentenceBoundary) << QStringList{"3.5 m. ", "Gut"};
+    QTest::newRow("lines") << "eins\nzwei\n"
+                           << int(QAccessible::LineBoundary) << QStringList{"eins\n", "zwei\n"};
+    QTest::newRow("whole text") << sentences << int(QAccessible::NoBoundary)
+                                << QStringList{sentences};
+}
+
+// Walking a text unit by unit, the way a screen reader reads on, gives these pieces in order.
+void TestAccessibility::editUnitsOfAText()
+{
+    QFETCH(QString, contents);
+    QFETCH(int, boundary);
+    QFETCH(QStringList, units);
+    TEdit edit(nullptr);
+    edit.setText(contents);
+    QAccessibleTextInterface *text = AccessibleOf(&edit)->textInterface();
+    const auto type = static_cast<QAccessible::TextBoundaryType>(boundary);
+    QStringList walked;
+    Unit unit = Ask(text, &QAccessibleTextInterface::textAtOffset, 0, type);
+    while (unit.start >= 0 && walked.size() <= units.size()) {
+        walked << unit.text;
+        unit = Ask(text, &QAccessibleTextInterface::textAfterOffset, unit.start, type);
+    }
+    QCOMPARE(walked, units);
+}
+
+void TestAccessibility::editWrites_data()
+{
+    using Write = std::function<void(QAccessibleInterface *)>;
+    QTest::addColumn<Write>("write");
+    QTest::addColumn<QString>("written");
+    const Write setValue = [](QAccessibleInterface *a) { a->setText(QAccessible::Value, "99999"); };
+    const Write insert = [](QAccessibleInterface *a) {
+        a->editableTextInterface()->insertText(1, "5");
+    };
+    const Write remove = [](QAccessibleInterface *a) {
+        a->editableTextInterface()->deleteText(0, 1);
+    };
+    const Write replace = [](QAccessibleInterface *a) {
+        a->editableTextInterface()->replaceText(0, 2, "77");
+    };
+    const Write outsideInsert = [](QAccessibleInterface *a) {
+        a->editableTextInterface()->insertText(3, "5");
+    };
+    const Write outsideDelete = [](QAccessibleInterface *a) {
+        a->editableTextInterface()->deleteText(-1, 5);
+    };
+    const Write reversedReplace = [](QAccessibleInterface *a) {
+        a->editableTextInterface()->replaceText(2, 0, "x");
+    };
+    QTest::newRow("set value") << setValue << "99999";
+    QTest::newRow("insert") << insert << "150";
+    QTest::newRow("delete") << remove << "0";
+    QTest::newRow("replace") << replace << "77";
+    QTest::newRow("insert past the end") << outsideInsert << "10";
+    QTest::newRow("delete from before the start") << outsideDelete << "10";
+    QTest::newRow("replace a reversed range") << reversedReplace << "10";
+}
+
+// A box that takes input takes a write within its text, and ignores one outside it; a disabled
+// or read-only box (the read-outs) refuses every write.
+void TestAccessibility::editWrites()
+{
+    using Write = std::function<void(QAccessibleInterface *)>;
+    QFETCH(Write, write);
+    QFETCH(QString, written);
+    for (const char *kind : {"enabled", "disabled", "read-only"}) {
+        TEdit edit(nullptr);
+        edit.setText("10");
+        const bool takesInput = kind == std::string("enabled");
+        edit.setEnabled(kind != std::string("disabled"));
+        edit.setReadOnly(kind == std::string("read-only"));
+        QAccessibleInterface *accessible = AccessibleOf(&edit);
+        QVERIFY(accessible->editableTextInterface() != nullptr);
+        QCOMPARE(accessible->state().readOnly, !takesInput);
+        write(accessible);
+        QCOMPARE(edit.text(), takesInput ? written : QString("10"));
+    }
+}
+
+void TestAccessibility::itemViewCallsTakeAnyCell_data()
+{
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    for (const bool grid : {false, true}) {
+        const char *view = grid ? "grid" : "list";
+        const int rows = 10;
+        const int columns = grid ? 2 : 1;
+        QTest::addRow("%s: row -1", view) << grid << -1 << 0;
+        QTest::addRow("%s: column -1", view) << grid << 0 << -1;
+        QTest::addRow("%s: row past the end", view) << grid << rows << 0;
+        QTest::addRow("%s: column past the end", view) << grid << 0 << columns;
+        QTest::addRow("%s: extremes", view) << grid << INT_MAX << INT_MIN;
+    }
+}
+
+// Qt's bus bridge asks the cell at (row, column) for its extents and selection without looking
+// whether it got one, so a cell outside the view must still be an answer: an empty cell.
+void TestAccessibility::itemViewCallsTakeAnyCell()
+{
+    QFETCH(bool, grid);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    TForm form;
+    QAbstractItemView *view = nullptr;
+    if (grid) {
+        auto *cells = new TStringGrid(&form);
+        cells->SetColCount(2);
+        cells->SetRowCount(10);
+        view = cells;
+    } else {
+        auto *lines = new TListBox(&form);
+        for (int i = 0; i < 10; ++i) {
+            lines->Items().Add(std::to_string(i));
+        }
+        lines->Items().Publish();
+        view = lines;
+    }
+    view->setGeometry(0, 0, 150, 400);
+    QAccessibleInterface *accessible = AccessibleOf(view);
+    QAccessibleTableInterface *table = accessible->tableInterface();
+    QVERIFY(table != nullptr);
+    QCOMPARE(table->rowCount(), 10);
+
+    QAccessibleInterface *cell = table->cellAt(row, column);
+    QVERIFY(cell != nullptr);
+    QAccessibleTableCellInterface *inCell = cell->tableCellInterface();
+    QVERIFY(inCell != nullptr);
+    QCOMPARE(inCell->isSelected(), false);
+    QCOMPARE(inCell->rowExtent(), 0);
+    QCOMPARE(inCell->columnExtent(), 0);
+    QCOMPARE(inCell->rowIndex(), -1);
+    QCOMPARE(inCell->columnIndex(), -1);
+    QVERIFY(inCell->columnHeaderCells().isEmpty());
+    QVERIFY(inCell->rowHeaderCells().isEmpty());
+    QCOMPARE(cell->text(QAccessible::Name), QString());
+    QCOMPARE(accessible->indexOfChild(cell), -1);
+    QCOMPARE(table->isRowSelected(row), false);
+    QCOMPARE(table->isColumnSelected(column), false);
+    QCOMPARE(table->columnDescription(column), QString());
+    QCOMPARE(table->rowDescription(row), QString());
+    QCOMPARE(table->selectRow(row), false);
+    QVERIFY(accessible->child(row) == nullptr || (row >= 0 && row < accessible->childCount()));
+    QVERIFY(accessible->child(-1) == nullptr);
+    QVERIFY(accessible->child(accessible->childCount()) == nullptr);
+}
+
+// A screen reader asks about a line it saw: fill 10000, then 10, then ask for line 5000.
+void TestAccessibility::listShrunkAfterFillAnswersOldRows()
+{
+    TForm form;
+    auto *list = new TListBox(&form);
+    list->setGeometry(0, 0, 120, 400);
+    for (int i = 0; i < 10000; ++i) {
+        list->Items().Add(std::to_string(i));
+    }
+    list->Items().Publish();
+    QAccessibleTableInterface *table = AccessibleOf(list)->tableInterface();
+    QAccessibleInterface *seen = table->cellAt(5000, 0);
+    QCOMPARE(seen->text(QAccessible::Name), QString("5000"));
+    list->Items().Clear();
+    for (int i = 0; i < 10; ++i) {
+        list->Items().Add(std::to_string(i));
+    }
+    list->Items().Publish();
+    QCOMPARE(table->rowCount(), 10);
+    QAccessibleInterface *asked = table->cellAt(5000, 0);
+    QVERIFY(asked != nullptr);
+    QCOMPARE(asked->tableCellInterface()->isSelected(), false);
+    QCOMPARE(asked->tableCellInterface()->rowExtent(), 0);
+    QCOMPARE(table->cellAt(9, 0)->text(QAccessible::Name), QString("9"));
+}
+
+void TestAccessibility::gridColumnsNamedWithoutHeader()
+{
+    TForm form;
+    auto *grid = new TStringGrid(&form);
+    grid->SetColCount(2);
+    grid->SetRowCount(3);
+    grid->SetAccessibleColumnName(0, "Position");
+    grid->SetAccessibleColumnName(1, "Wert");
+    grid->SetCells(1, 2, "-7");
+    QVERIFY(grid->horizontalHeader()->isHidden());
+    QAccessibleTableInterface *table = AccessibleOf(grid)->tableInterface();
+    QCOMPARE(table->columnDescription(0), QString("Position"));
+    QCOMPARE(table->columnDescription(1), QString("Wert"));
+    QAccessibleInterface *cell = table->cellAt(2, 1);
+    QCOMPARE(cell->text(QAccessible::Name), QString("-7"));
+    const QList<QAccessibleInterface *> headers = cell->tableCellInterface()->columnHeaderCells();
+    QCOMPARE(headers.size(), 1);
+    QCOMPARE(headers.first()->role(), QAccessible::ColumnHeader);
+    QCOMPARE(headers.first()->text(QAccessible::Name), QString("Wert"));
+    QCOMPARE(cell->tableCellInterface()->rowIndex(), 2);
+    QCOMPARE(cell->tableCellInterface()->columnIndex(), 1);
+}
+
+// A walk of the window meets the cells on screen, not 20000; each of them, and every cell
+// off screen through the table, can be reached, and scrolling brings others on screen.
+void TestAccessibility::gridChildrenAreTheCellsOnScreen()
+{
+    TForm form;
+    auto *grid = new TStringGrid(&form);
+    grid->SetColCount(2);
+    grid->SetRowCount(10000);
+    grid->SetDefaultRowHeight(15);
+    grid->SetDefaultColWidth(64);
+    grid->setGeometry(0, 0, 153, 425);
+    for (int row = 0; row < 10000; ++row) {
+        grid->SetCells(0, row, std::to_string(row + 1));
+        grid->SetCells(1, row, std::to_string(row * 3));
+    }
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    QAccessibleInterface *accessible = AccessibleOf(grid);
+    const QRect shown(grid->viewport()->mapToGlobal(QPoint(0, 0)), grid->viewport()->size());
+
+    const int count = accessible->childCount();
+    QVERIFY2(count >= 2 && count <= 2 * (425 / 15 + 2), qPrintable(QString::number(count)));
+    for (int index = 0; index < count; ++index) {
+        QAccessibleInterface *child = accessible->child(index);
+        QVERIFY(child != nullptr);
+        QCOMPARE(accessible->indexOfChild(child), index);
+        QVERIFY(child->rect().intersects(shown));
+        QCOMPARE(child->parent(), accessible);
+    }
+    QCOMPARE(accessible->child(0)->text(QAccessible::Name), QString("1"));
+
+    QAccessibleTableInterface *table = accessible->tableInterface();
+    QCOMPARE(table->rowCount(), 10000);
+    QCOMPARE(table->cellAt(9999, 1)->text(QAccessible::Name), QString("29997"));
+    QCOMPARE(accessible->indexOfChild(table->cellAt(9999, 1)), -1); // off screen
+
+    grid->scrollToBottom();
+    QCoreApplication::processEvents();
+    QAccessibleInterface *last = accessible->child(accessible->childCount() - 1);
+    QCOMPARE(last->text(QAccessible::Name), QString("29997"));
+    QCOMPARE(last, table->cellAt(9999, 1));
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
