@@ -5,7 +5,8 @@ sink speech-dispatcher stops answering and Orca hangs waiting for it. Orca's own
 German because it runs in de_DE.UTF-8, compiled with localedef into a private folder when the
 system lacks it. Orca writes its debug output into a pseudo-terminal, which makes Python flush
 it line by line (into a file or a pipe it would arrive in large chunks, long after the fact), and
-a reader thread collects every line; what Orca says is in its "SPEECH OUTPUT:" lines.
+a reader thread collects every line, also into orca-debug.log in the session's log folder; what
+Orca says is in its "SPEECH OUTPUT:" lines.
 
 Orca gets a private HOME and preferences folder, so neither the user's settings nor a first start
 elsewhere play a part. It is never started with --replace, which would end every other Orca of
@@ -166,6 +167,7 @@ class Orca:
 
     def _read(self):
         pending = b""
+        log = open(os.path.join(self.session.log_dir, "orca-debug.log"), "ab")
         while True:
             try:
                 chunk = os.read(self._master, 65536)
@@ -173,12 +175,14 @@ class Orca:
                 chunk = b""
             if not chunk:
                 break
+            log.write(chunk)
             pending += chunk
             *complete, pending = pending.split(b"\n")
             if complete:
                 with self._changed:
                     self._lines.extend(line.decode(errors="replace") for line in complete)
                     self._changed.notify_all()
+        log.close()
         with self._changed:
             self._changed.notify_all()
 

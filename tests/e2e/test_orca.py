@@ -94,12 +94,20 @@ class OrcaSuite(e2e.Suite):
         it without a pause. The program must be answering afterwards."""
         until = until or (lambda said: not is_key_echo(said))
         mark = self.orca.mark()
-        run.key(*keys.split())
+        *modifiers, last = keys.split("+") if " " not in keys else [keys]
+        # A single key with modifiers is held down until Orca has answered, as a user's
+        # fingers are: Orca reads a caret move as word navigation only while Ctrl is down.
+        for modifier in modifiers:
+            self.session.xdotool("keydown", modifier)
         try:
+            run.key(*last.split())
             self.orca.wait_spoken(until, timeout or self.SPEECH_TIMEOUT,
                                   what or f"Orca to speak after {keys}", since=mark)
         except SessionError as error:
             raise AssertionError(f"{error}; Orca said {self.orca.spoken(mark)}") from None
+        finally:
+            for modifier in reversed(modifiers):
+                self.session.xdotool("keyup", modifier)
         said = self.quiet(mark)
         self.check_answering(run, keys)
         return said
@@ -157,20 +165,21 @@ class OrcaSuite(e2e.Suite):
         run, w = self.fresh()
         self.say(run, "Tab " * 9, lambda s: "Text" in s)
         check_equal(run.focused(), TAB_ORDER[9], "focus")
-        # (keys, what Orca must say, in part)
+        # (keys, what Orca must say, in part); Tab has selected the whole text.
         steps = [
+            ("Home", "nicht mehr ausgewählt"),
+            ("End", "leer"),  # nothing after the caret
+            ("ctrl+Left", "10"),  # the word
+            ("ctrl+Right", "10"),  # the word passed over
+            ("Left", "0"),  # the character at the caret
             ("Home", "1"),
-            ("End", None),
-            ("ctrl+Left", "10"),
-            ("ctrl+Right", None),
-            ("ctrl+Left", "10"),
             ("shift+Right", "ausgewählt"),
-            ("shift+Left", None),
             ("shift+End", "ausgewählt"),
-            ("Home", "1"),
-            ("KP_Up", "10"),  # the current line
-            ("KP_Begin", "10"),  # the current word
-            ("KP_Down", "1"),  # the current character
+            ("shift+Left", "ausgewählt"),
+            ("shift+Home", "ausgewählt"),
+            ("KP_Up", "10"),  # Orca's current line
+            ("KP_Begin", "10"),  # Orca's current word
+            ("KP_Down", "1"),  # Orca's current character
         ]
         faults = []
         for keys, expected in steps:
@@ -226,18 +235,21 @@ class OrcaSuite(e2e.Suite):
         self.say(run, "Tab " * 5, lambda s: "Alle gleich" in s)
         run.key("Return")
         self.wait_for_fill(run, w, "Alle gleich", 10)
-        said = self.say(run, "Tab " * 7, lambda s: "Tabelle" in s)
+        mark = self.orca.mark()
+        self.say(run, "Tab " * 7, lambda s: "Tabelle" in s)
+        said = self.orca.spoken(mark)
         self.record("table, on entry", said)
-        said += self.quiet(self.orca.mark())
-        text = joined(said)
-        check(word("Position").search(text.replace("Position und Wert", "")) is not None
-              and word("1").search(text) is not None,
-              f"no current cell in column Position on entry: {said}")
-        said = self.say(run, "Right", lambda s: "Wert" in s, "Orca to name column Wert")
-        self.record("table, Right", said)
-        check(word("10").search(joined(said)) is not None, f"cell value after Right: {said}")
-        said = self.say(run, "Down", lambda s: word("10").search(s) is not None)
-        self.record("table, Down", said)
+        # Only a cell says 1: the table's name and size do not.
+        check(any(word("1").search(s) for s in said), f"no current cell on entry: {said}")
+        # (key, the column Orca must name, the cell's text)
+        for key, column, cell in (("Right", "Wert", "10"), ("Left", "Position", "1"),
+                                  ("Down", None, "2")):
+            said = self.say(run, key, lambda s, c=cell: word(c).search(s) is not None,
+                            f"Orca to present cell {cell!r} after {key}")
+            self.record(f"table, {key}", said)
+            text = joined(said).replace("Position und Wert", "")
+            check(column is None or word(column).search(text) is not None,
+                  f"column {column!r} not named after {key}: {said}")
 
     def test_readouts_reachable_from_the_scroll_bars(self):
         """Each scroll bar's read-out is spoken with it: the count bar's 10 beside its 100."""
@@ -279,7 +291,7 @@ class OrcaSuite(e2e.Suite):
             raise
         check(took <= 2.0, f"the flat review took {took:.2f} s")
         self.record("flat review", self.quiet(mark))
-        self.say(run, "KP_Subtract", lambda s: s.startswith("Die Übersicht verlassen"))
+        self.say(run, "KP_Subtract", lambda s: s.startswith("Die Übersicht wird verlassen"))
 
 
 TESTS = [
