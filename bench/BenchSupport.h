@@ -112,7 +112,8 @@ inline void Verdict(const char *key, double ratio, double target)
 }
 
 // Runs the Qt side on the offscreen platform unless asked for the X display; false where the
-// display is asked for and there is none.
+// display is asked for and there is none. The offscreen screen is the tests' large one, so the
+// window keeps its designed size instead of being fitted to Qt's default 800x800 screen.
 inline bool ChoosePlatform(bool x11, const char *benchmark)
 {
     if (x11) {
@@ -122,7 +123,7 @@ inline bool ChoosePlatform(bool x11, const char *benchmark)
         }
         setenv("QT_QPA_PLATFORM", "xcb", 1);
     } else if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("QT_QPA_PLATFORM", FELD_OFFSCREEN_PLATFORM, 1);
     }
     return true;
 }

@@ -3,14 +3,31 @@
 #include "TApplication.h"
 #include "TBitBtn.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int designFrameBorder = 8;
 constexpr int designCaptionBar = 30;
+
+// The start and length on one axis of a span fitted into an area's span.
+std::pair<int, int> FitIntoSpan(int start, int length, int areaStart, int areaLength)
+{
+    const int fitted = std::min(length, areaLength);
+    return {std::clamp(start, areaStart, areaStart + areaLength - fitted), fitted};
+}
+
+bool OnWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 } // namespace
 
 TForm::TForm()
@@ -40,12 +57,35 @@ void TForm::SetCaption(const std::string &caption)
     setWindowTitle(QString::fromStdString(caption));
 }
 
+QRect FitIntoArea(const QRect &bounds, const QRect &area)
+{
+    const auto [left, width] =
+        FitIntoSpan(bounds.left(), bounds.width(), area.left(), area.width());
+    const auto [top, height] =
+        FitIntoSpan(bounds.top(), bounds.height(), area.top(), area.height());
+    return {left, top, width, height};
+}
+
 void TForm::ApplyBounds()
 {
-    const QRect outer = DesignBounds();
-    move(Scaled(outer.left()), Scaled(outer.top()));
-    resize(Scaled(outer.width() - 2 * designFrameBorder),
-           Scaled(outer.height() - designCaptionBar - designFrameBorder));
+    const QRect design = DesignBounds();
+    const QSize client(Scaled(design.width() - 2 * designFrameBorder),
+                       Scaled(design.height() - designCaptionBar - designFrameBorder));
+    // The frame is the design's until the window manager has drawn its own.
+    const QSize frame(2 * Scaled(designFrameBorder),
+                      Scaled(designCaptionBar) + Scaled(designFrameBorder));
+    QRect outer(QPoint(Scaled(design.left()), Scaled(design.top())), client + frame);
+    const QScreen *screen = QGuiApplication::screenAt(outer.topLeft());
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen != nullptr) {
+        outer = FitIntoArea(outer, screen->availableGeometry());
+    }
+    if (!OnWayland()) {
+        move(outer.topLeft());
+    }
+    resize(outer.size() - frame);
 }
 
 void TForm::Loaded()

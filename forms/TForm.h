@@ -12,6 +12,10 @@ class TBitBtn;
 
 enum TModalResult { mrNone = 0, mrOk = 1 };
 
+// A window's outer bounds moved just enough to lie within a screen's available area; a window
+// wider or taller than the area is put at the area's edge and made no larger than the area.
+QRect FitIntoArea(const QRect &bounds, const QRect &area);
+
 // A top-level window. Its controls sit on a client area that scrolls where the window is
 // smaller than they need; bars docked at the bottom stay along the bottom edge.
 //
@@ -42,7 +46,9 @@ public:
 
 protected:
     // The bounds are the window's outer bounds, designed for a frame of 8-pixel borders and a
-    // 30-pixel caption bar; the client area gets what is inside that frame.
+    // 30-pixel caption bar; the client area gets what is inside that frame. A window that
+    // would not fit its screen is moved and, if need be, made smaller, so that every control
+    // can be reached; on Wayland the compositor places the window.
     void ApplyBounds() override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -10,6 +10,8 @@ packages=(g++ cmake make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-d
 if [ "$purpose" = test ]; then
     packages+=(xvfb xauth openbox xdotool x11-utils imagemagick dbus dbus-x11 at-spi2-core
                python3 python3-pyatspi desktop-file-utils appstream dpkg-dev file)
+    # The Wayland session of the real-window tests; the package checks.
+    packages+=(weston qt6-wayland lintian devscripts groff-base man-db)
 fi
 if [ "$purpose" = test ]; then
     # The screen-reader tests: Orca speaking through speech-dispatcher and espeak-ng, and the

@@ -54,24 +54,34 @@ class Program:
     def start(self):
         env = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"} if self.accessible else {}
         self.process = self.session.spawn(self.name, [self.executable], env=env)
-        self.window_id = wait_until(self._find_window, 20, "the program's window")
-        self.session.xdotool("windowactivate", "--sync", self.window_id)
+        # On Wayland no client sees another's windows or gives them the focus: the window is
+        # found on the accessibility bus alone, and the compositor decides what is active.
+        on_x = self.session.SESSION_TYPE == "x11"
+        if on_x:
+            self.window_id = wait_until(self._find_window, 20, "the program's window")
+            self.session.xdotool("windowactivate", "--sync", self.window_id)
         if self.accessible:
-            self.app = wait_until(self._find_application, 20, "the program on the accessibility bus")
+            self.app = wait_until(self._find_application, 20,
+                                  "the program on the accessibility bus")
             self.window = wait_until(self._find_frame, 20, "the window in the accessible tree")
-            wait_until(lambda: pyatspi.STATE_ACTIVE in states(self.window), 10,
-                       "the window to become active")
+            if on_x:
+                wait_until(lambda: pyatspi.STATE_ACTIVE in states(self.window), 10,
+                           "the window to become active")
         return self
 
-    def _find_window(self):
+    def _check_running(self):
         if self.process.poll() is not None:
             raise SessionError(f"the program ended early with status {self.process.returncode}")
+
+    def _find_window(self):
+        self._check_running()
         found = self.session.run(["xdotool", "search", "--onlyvisible", "--pid",
                                   str(self.process.pid), "--name", f"^{CAPTION}$"], check=False)
         ids = found.split()
         return ids[0] if len(ids) == 1 else None
 
     def _find_application(self):
+        self._check_running()
         for app in pyatspi.Registry.getDesktop(0):
             try:
                 if app is not None and app.get_process_id() == self.process.pid:
@@ -153,6 +163,10 @@ class Program:
         """Where the window's client area starts on the screen."""
         fields = self._window_info()
         return int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"])
+
+    def client_size(self):
+        fields = self._window_info()
+        return int(fields["Width"]), int(fields["Height"])
 
     def _window_info(self):
         info = self.session.run(["xwininfo", "-id", self.window_id])

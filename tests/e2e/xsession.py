@@ -1,7 +1,8 @@
 """A private desktop session for driving the program the way a user and a screen reader meet it.
 
-The session is an Xvfb display with openbox as window manager, a D-Bus session bus and, started
-on demand by that bus, the accessibility bus with its registry. Every process the session starts
+The session is an Xvfb display with openbox as window manager (or, as a WaylandSession, a
+headless Weston), a D-Bus session bus and, started on demand by that bus, the accessibility bus
+with its registry. Every process the session starts
 carries a marker in its environment, so that stop() can end all of them, also those the buses
 start themselves, and nothing is left behind: no display, no bus, no socket.
 """
@@ -42,8 +43,14 @@ def wait_for(predicate, timeout, what, interval=0.05):
 
 
 class Session:
-    def __init__(self, log_dir):
+    """An X session on an Xvfb screen of `screen` pixels, "WIDTHxHEIGHT"."""
+
+    TOOLS = ("Xvfb", "openbox", "dbus-daemon", "xdotool", "xprop")
+    SESSION_TYPE = "x11"
+
+    def __init__(self, log_dir, screen="1280x1024"):
         self.log_dir = log_dir
+        self.screen = screen
         self.token = secrets.token_hex(8)
         self.tmp = None
         self.env = None
@@ -53,7 +60,7 @@ class Session:
     # -- life cycle ---------------------------------------------------------------------------
 
     def start(self):
-        for tool in ("Xvfb", "openbox", "dbus-daemon", "xdotool", "xprop"):
+        for tool in self.TOOLS:
             if shutil.which(tool) is None:
                 raise SessionError(f"{tool} is not installed (scripts/install-deps.sh test)")
         os.makedirs(self.log_dir, exist_ok=True)
@@ -74,7 +81,7 @@ class Session:
                 "XDG_CONFIG_HOME": os.path.join(self.tmp, "config"),
                 "XDG_CACHE_HOME": os.path.join(self.tmp, "cache"),
                 "XDG_DATA_HOME": os.path.join(self.tmp, "data"),
-                "XDG_SESSION_TYPE": "x11",
+                "XDG_SESSION_TYPE": self.SESSION_TYPE,
                 "LANG": "C.UTF-8",
                 "LC_ALL": "C.UTF-8",
             }
@@ -93,7 +100,7 @@ class Session:
         try:
             self.spawn(
                 "Xvfb",
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.screen}x24",
                  "-dpi", "96", "-nolisten", "tcp", "-noreset"],
                 pass_fds=(write_end,),
             )
@@ -239,3 +246,30 @@ class Session:
 
     def xdotool(self, *args):
         return self.run(["xdotool", *[str(a) for a in args]])
+
+
+class WaylandSession(Session):
+    """A Wayland session instead: a headless Weston with its socket in the session's runtime
+    folder, the same buses, and Qt told to use its Wayland platform. `scale` is the output's
+    scale factor. There is no X display: X tools do not work here."""
+
+    TOOLS = ("weston", "dbus-daemon")
+    SESSION_TYPE = "wayland"
+
+    def __init__(self, log_dir, screen="1280x1024", scale=1):
+        super().__init__(log_dir, screen)
+        self.scale = scale
+
+    def _start_display(self):
+        width, height = self.screen.split("x")
+        socket = "wayland-feld"
+        self.spawn("weston", ["weston", "--backend=headless-backend.so", "--use-pixman",
+                              f"--width={width}", f"--height={height}", f"--scale={self.scale}",
+                              f"--socket={socket}", "--no-config", "--idle-time=0"])
+        path = os.path.join(self.tmp, socket)
+        wait_for(lambda: os.path.exists(path), 20, "weston's socket")
+        self.display = socket
+        self.env.update({"WAYLAND_DISPLAY": socket, "QT_QPA_PLATFORM": "wayland"})
+
+    def _start_window_manager(self):
+        pass  # the compositor is the window manager

@@ -1,5 +1,5 @@
-// The forms layer on its own: decimal text, the list and grid models, self-sizing texts and
-// error boxes for exceptions that escape a handler.
+// The forms layer on its own: decimal text, the list and grid models, self-sizing texts, error
+// boxes for exceptions that escape a handler and a window that fits its screen.
 #include "SysUtils.h"
 #include "TApplication.h"
 #include "TBitBtn.h"
@@ -10,7 +10,9 @@
 #include "TStaticText.h"
 #include "TStringGrid.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +42,11 @@ private slots:
     void scrollBarFiresOnlyOnRealChange();
 
     void exceptionInHandlerShowsErrorBoxAndGoesOn();
+
+    void fitIntoArea_data();
+    void fitIntoArea();
+    void formFitsItsScreen_data();
+    void formFitsItsScreen();
 };
 
 void TestForms::intToStr_data()
@@ -221,6 +228,76 @@ void TestForms::exceptionInHandlerShowsErrorBoxAndGoesOn()
     QTest::mouseClick(working, Qt::LeftButton);
     QCOMPARE(worked, 1);
     QVERIFY(form->isVisible());
+}
+
+void TestForms::fitIntoArea_data()
+{
+    QTest::addColumn<QRect>("bounds");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("fitted");
+    const QRect design(243, 205, 953, 578);
+    QTest::newRow("fits: kept") << design << QRect(0, 0, 1280, 1024) << design;
+    QTest::newRow("touches the edges: kept")
+        << QRect(0, 0, 1024, 768) << QRect(0, 0, 1024, 768) << QRect(0, 0, 1024, 768);
+    QTest::newRow("out right and below: moved back just enough")
+        << design << QRect(0, 0, 1024, 768) << QRect(71, 190, 953, 578);
+    QTest::newRow("out left and above: moved to the edges")
+        << QRect(-50, -20, 400, 300) << QRect(0, 0, 1024, 768) << QRect(0, 0, 400, 300);
+    QTest::newRow("wider than the area: left edge, area's width")
+        << design << QRect(0, 0, 800, 600) << QRect(0, 22, 800, 578);
+    QTest::newRow("larger both ways: top-left corner, area's size")
+        << design << QRect(0, 0, 640, 480) << QRect(0, 0, 640, 480);
+    QTest::newRow("area below a panel")
+        << QRect(243, 0, 953, 578) << QRect(0, 32, 1024, 736) << QRect(71, 32, 953, 578);
+    QTest::newRow("area on a second screen")
+        << design << QRect(1280, 0, 1024, 768) << QRect(1280, 190, 953, 578);
+}
+
+void TestForms::fitIntoArea()
+{
+    QFETCH(QRect, bounds);
+    QFETCH(QRect, area);
+    QFETCH(QRect, fitted);
+    QCOMPARE(FitIntoArea(bounds, area), fitted);
+}
+
+// The form on the screen it runs on: its outer bounds are the design's where they fit the
+// screen's available area, and within that area where they do not.
+void TestForms::formFitsItsScreen_data()
+{
+    QTest::addColumn<int>("widthBeyond");
+    QTest::addColumn<int>("heightBeyond");
+    QTest::newRow("fits") << -300 << -200;
+    QTest::newRow("too wide") << 150 << -200;
+    QTest::newRow("too tall") << -300 << 90;
+    QTest::newRow("too large") << 150 << 90;
+}
+
+void TestForms::formFitsItsScreen()
+{
+    QFETCH(int, widthBeyond);
+    QFETCH(int, heightBeyond);
+    if (DesignScale() != 1.0) {
+        QSKIP("the cases are worked out for 96 dpi");
+    }
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize frame(16, 38); // the design's 8-pixel borders and 30-pixel caption bar
+    const QRect design(area.left() + 40, area.top() + 30, area.width() + widthBeyond,
+                       area.height() + heightBeyond);
+    TForm form;
+    form.SetBounds(design.left(), design.top(), design.width(), design.height());
+    const QRect outer(form.pos(), form.size() + frame);
+    QVERIFY2(area.contains(outer), qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                                                  .arg(outer.x())
+                                                  .arg(outer.y())
+                                                  .arg(outer.width())
+                                                  .arg(outer.height())
+                                                  .arg(area.width())
+                                                  .arg(area.height())));
+    QCOMPARE(outer.size(), design.size().boundedTo(area.size()));
+    if (area.contains(design)) {
+        QCOMPARE(outer, design);
+    }
 }
 
 QTEST_MAIN(TestForms)

@@ -18,7 +18,7 @@ fail() {
     failures=$((failures + 1))
 }
 
-for tool in desktop-file-validate appstreamcli file; do
+for tool in desktop-file-validate appstreamcli file groff; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL: $tool is missing (scripts/install-deps.sh test installs it)"
         exit 1
@@ -38,15 +38,18 @@ icon=$stage/share/icons/hicolor/32x32/apps/feldoperationen.png
 scalable=$stage/share/icons/hicolor/scalable/apps/feldoperationen.svg
 
 [ -x "$stage/bin/feldoperationen" ] || fail "bin/feldoperationen is not installed"
-for file in "$desktop" "$metainfo" "$icon" "$scalable"; do
+manuals=("$stage/share/man/man1/feldoperationen.1.gz"
+         "$stage/share/man/de/man1/feldoperationen.1.gz")
+for file in "$desktop" "$metainfo" "$icon" "$scalable" "${manuals[@]}"; do
     [ -f "$file" ] || fail "${file#"$stage"/} is not installed"
 done
 if [ "$failures" -ne 0 ]; then
     exit 1
 fi
 
-# The validators: an error fails the check, and so does a warning. Hints, infos and pedantic
-# remarks are shown but pass.
+# The validators: an error fails the check, and so does a warning. Of appstreamcli's hints,
+# infos and pedantic remarks only the one on the capitals in the id passes: the id is the
+# reverse domain name the desktop entry is named after.
 echo "== desktop-file-validate ${desktop#"$stage"/}"
 output=$(desktop-file-validate "$desktop" 2>&1)
 status=$?
@@ -55,13 +58,27 @@ if [ "$status" -ne 0 ] || grep -qE ': (error|warning): ' <<<"$output"; then
     fail "desktop-file-validate reports a problem (status $status)"
 fi
 
-echo "== appstreamcli validate --no-net ${metainfo#"$stage"/}"
-output=$(appstreamcli validate --no-net "$metainfo" 2>&1)
+echo "== appstreamcli validate --pedantic --no-net ${metainfo#"$stage"/}"
+output=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1)
 status=$?
 echo "$output"
-if [ "$status" -ne 0 ] || grep -qE '^[EW]: ' <<<"$output"; then
+if [ "$status" -ne 0 ] || grep -E '^[EWIP]: ' <<<"$output" |
+    grep -qvE '^P: [^ ]+ cid-contains-uppercase-letter$'; then
     fail "appstreamcli validate reports a problem (status $status)"
 fi
+# The newest release says what it brings.
+notes=$(sed -n '/<release version="'"$version"'"/,/<\/release>/p' "$metainfo")
+grep -q '<description>' <<<"$notes" || fail "release $version has no release notes"
+
+# The manual pages: groff with every warning on finds nothing to complain about.
+for manual in "${manuals[@]}"; do
+    echo "== groff -ww -z ${manual#"$stage"/}"
+    output=$(gzip -dc "$manual" | LC_ALL=C.UTF-8 groff -ww -z -man -Tutf8 -K utf8 2>&1)
+    if [ -n "$output" ]; then
+        echo "$output"
+        fail "${manual#"$stage"/} renders with warnings"
+    fi
+done
 
 # The two files and the installed files agree.
 entry() {

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a release build of its own, installs it with apt, starts the
+# Builds the Debian package from a release build of its own (warnings as errors), checks it with
+# lintian (no error, no warning, no hardening or stripping remark), hardening-check and the
+# manual page renderer, installs it with apt, starts the
 # installed program under a virtual X server, waits for its window, closes it with Alt+C and
 # expects exit status 0; then removes the package and whatever apt installed along with it, so
 # the machine's packages are as they were. Every process it starts is stopped on the way out,
@@ -19,7 +21,8 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "SKIPPED: the package test installs a Debian package and so must run as root"
     exit 77
 fi
-for tool in apt-get dpkg-deb dpkg-shlibdeps file cpack Xvfb xdotool xprop; do
+for tool in apt-get dpkg-deb dpkg-shlibdeps file cpack Xvfb xdotool xprop lintian hardening-check \
+    man groff; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL: $tool is missing (scripts/install-deps.sh test installs it)"
         exit 1
@@ -65,8 +68,9 @@ started=$SECONDS
 
 echo "== release build in $work/build"
 cmake -S "$source_dir" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DFELD_WARNINGS_AS_ERRORS=ON \
     >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; exit 1; }
-cmake --build "$work/build" --target feldoperationen --parallel "$(nproc)" \
+cmake --build "$work/build" --parallel "$(nproc)" \
     >"$work/build.log" 2>&1 || { tail -n 50 "$work/build.log"; exit 1; }
 
 echo "== cpack"
@@ -93,14 +97,55 @@ for dependency in fonts-liberation libqt6widgets6 libqt6gui6 libqt6core6 libc6 l
         exit 1
     fi
 done
+[ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] ||
+    { echo "FAIL: Recommends is '$(dpkg-deb -f "$deb" Recommends)', not qt6-wayland"; exit 1; }
 contents=$(dpkg-deb -c "$deb")
 for path in ./usr/bin/feldoperationen "./usr/share/applications/$app_id.desktop" \
     "./usr/share/metainfo/$app_id.metainfo.xml" \
     ./usr/share/icons/hicolor/32x32/apps/feldoperationen.png \
-    ./usr/share/icons/hicolor/scalable/apps/feldoperationen.svg; do
+    ./usr/share/icons/hicolor/scalable/apps/feldoperationen.svg \
+    ./usr/share/man/man1/feldoperationen.1.gz ./usr/share/man/de/man1/feldoperationen.1.gz \
+    ./usr/share/doc/feldoperationen/changelog.gz; do
     if ! grep -qF " $path" <<<"$contents"; then
         echo "$contents"
         echo "FAIL: the package lacks $path"
+        exit 1
+    fi
+done
+
+# lintian's verdict, infos included: any error or warning fails, and so does an info about
+# hardening or an unneeded section, which a Debian-built binary never shows.
+echo "== lintian -I $(basename "$deb")"
+lintian_status=0
+lintian_output=$(lintian -I "$deb" 2>&1) || lintian_status=$?
+lintian_output=$(grep -v '^running with root privileges' <<<"$lintian_output" || true)
+[ -n "$lintian_output" ] && echo "$lintian_output"
+echo "lintian exit status $lintian_status"
+complaints='^[EW]: |^I: [^ ]+ (hardening-|binary-has-unneeded-section)'
+if [ "$lintian_status" -ne 0 ] || grep -qE "$complaints" <<<"$lintian_output"; then
+    echo "FAIL: lintian reports the package"
+    exit 1
+fi
+
+# The packaged binary, checked on its own. Debian 12's hardening=+all gives no control flow
+# protection, and its C start files carry no CET notes, so that check is left out (stack clash
+# protection is only reported, never failed).
+unpacked=$work/unpacked
+dpkg-deb -x "$deb" "$unpacked"
+echo "== hardening-check usr/bin/feldoperationen"
+if ! hardening-check --nocfprotection "$unpacked/usr/bin/feldoperationen"; then
+    echo "FAIL: the binary lacks a hardening feature"
+    exit 1
+fi
+
+# Both manual pages render without a warning.
+for page in man/man1 man/de/man1; do
+    echo "== man -l usr/share/$page/feldoperationen.1.gz"
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l \
+        "$unpacked/usr/share/$page/feldoperationen.1.gz" 2>&1 >/dev/null)
+    if [ -n "$warnings" ]; then
+        echo "$warnings"
+        echo "FAIL: usr/share/$page/feldoperationen.1.gz renders with warnings"
         exit 1
     fi
 done
