@@ -103,7 +103,7 @@ class Orca:
             ["orca", "--debug-file", os.ttyname(self._slave), "--user-prefs", prefs,
              "--disable", "braille,braille-monitor,sound"],
             env=self.env)
-        # Orca is ready once its event loop runs and it has greeted the user.
+        # Orca is ready once it enters its event loop.
         self.wait_for(lambda line: "ORCA: Starting registry" in line, timeout,
                       "Orca to start")
 

@@ -29,6 +29,7 @@ ROLE_WORDS = {
     "table": "Tabelle",
 }
 
+
 def joined(utterances):
     return " ".join(utterances)
 
@@ -66,7 +67,6 @@ class OrcaSuite(e2e.Suite):
             self.orca.stop()
             self.orca = None
         run, w = self.window(fresh=True)
-        run.touched = True  # every Orca test changes the program's state
         self.orca = Orca(self.session, os.path.join(self.artifacts, "locale")).start()
         self.orca.wait_spoken(lambda said: "Anzahl der Elemente" in said, 20,
                               "Orca to present the count bar")
@@ -94,13 +94,16 @@ class OrcaSuite(e2e.Suite):
         it without a pause. The program must be answering afterwards."""
         until = until or (lambda said: not is_key_echo(said))
         mark = self.orca.mark()
-        *modifiers, last = keys.split("+") if " " not in keys else [keys]
-        # A single key with modifiers is held down until Orca has answered, as a user's
-        # fingers are: Orca reads a caret move as word navigation only while Ctrl is down.
+        # A single key with modifiers is held down until Orca has answered, as a user holds
+        # it: Orca reads a caret move as word navigation only while Ctrl is still down.
+        pressed, modifiers = keys.split(), []
+        if len(pressed) == 1:
+            *modifiers, key = keys.split("+")
+            pressed = [key]
         for modifier in modifiers:
             self.session.xdotool("keydown", modifier)
         try:
-            run.key(*last.split())
+            run.key(*pressed)
             self.orca.wait_spoken(until, timeout or self.SPEECH_TIMEOUT,
                                   what or f"Orca to speak after {keys}", since=mark)
         except SessionError as error:
@@ -188,12 +191,13 @@ class OrcaSuite(e2e.Suite):
             except AssertionError as fault:
                 faults.append(f"{keys}: {fault}")
                 if not run.running() or "busy for good" in str(fault):
-                    break
+                    break  # a hung program answers nothing more
                 continue
             self.record(f"Edit3, {keys}", said)
-            if expected is not None and not word(expected).search(joined(said)):
+            if not word(expected).search(joined(said)):
                 faults.append(f"{keys}: expected {expected!r}, got {said}")
-        check_equal(e2e.program.text_of(w.range_edit), "10", "Edit3's text")
+        else:
+            check_equal(e2e.program.text_of(w.range_edit), "10", "Edit3's text")
         check(not faults, "\n".join(faults))
 
     def test_fill_result_spoken(self):
