@@ -30,6 +30,10 @@ ROLE_WORDS = {
 }
 
 
+class NotAnswering(AssertionError):
+    """The program has ended or its main thread stays busy: it answers nothing more."""
+
+
 def joined(utterances):
     return " ".join(utterances)
 
@@ -107,6 +111,7 @@ class OrcaSuite(e2e.Suite):
             self.orca.wait_spoken(until, timeout or self.SPEECH_TIMEOUT,
                                   what or f"Orca to speak after {keys}", since=mark)
         except SessionError as error:
+            self.check_answering(run, keys)  # a program that hangs is the fault to report
             raise AssertionError(f"{error}; Orca said {self.orca.spoken(mark)}") from None
         finally:
             for modifier in reversed(modifiers):
@@ -115,12 +120,14 @@ class OrcaSuite(e2e.Suite):
         self.check_answering(run, keys)
         return said
 
-    def check_answering(self, run, after):
-        check(run.running(), f"the program ended after {after}")
+    def check_answering(self, run, after, within=5.0):
+        if not run.running():
+            raise NotAnswering(f"the program ended after {after}")
         try:
-            run.settle(timeout=5)
+            run.settle(timeout=within)
         except SessionError:
-            raise AssertionError(f"the program is busy for good after {after}") from None
+            raise NotAnswering(f"the program's main thread was still busy {within:.0f} s "
+                               f"after {after}") from None
 
     def record(self, where, said):
         self.figures.append(f"Orca, {where}: " + " | ".join(repr(s) for s in said))
@@ -188,10 +195,11 @@ class OrcaSuite(e2e.Suite):
         for keys, expected in steps:
             try:
                 said = self.say(run, keys)
+            except NotAnswering as fault:
+                faults.append(f"{keys}: {fault}")
+                break
             except AssertionError as fault:
                 faults.append(f"{keys}: {fault}")
-                if not run.running() or "busy for good" in str(fault):
-                    break  # a hung program answers nothing more
                 continue
             self.record(f"Edit3, {keys}", said)
             if not word(expected).search(joined(said)):
