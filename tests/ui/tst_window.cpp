@@ -468,6 +468,9 @@ void TestWindow::enterAfterFocusPath()
     QFETCH(QString, focus);
     QFETCH(QString, fill);
     PlayInput(path);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     QCOMPARE(Focused(), &ControlsByName().at(focus)->Widget());
     Form1->StatusBar1->Panels(3).SetText(""); // a click on the way may have run a fill
     const int linesBefore = Form1->ListBox1->Items().Count();
