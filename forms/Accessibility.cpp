@@ -1,11 +1,15 @@
 #include "Accessibility.h"
 
+#include "AccessibilityBusGuard.h"
+
 #include "AccessibleEdit.h"
 #include "AccessibleItemView.h"
+#include "AccessibleScrollBar.h"
 #include "TEdit.h"
 #include "TForm.h"
 #include "TListBox.h"
 #include "TPanel.h"
+#include "TScrollBar.h"
 #include "TStatusBar.h"
 #include "TStringGrid.h"
 
@@ -32,6 +36,9 @@ QAccessibleInterface *OwnKindRoles(const QString &, QObject *object)
     if (dynamic_cast<TStatusMessage *>(widget) != nullptr) {
         return new QAccessibleWidget(widget, QAccessible::Notification);
     }
+    if (auto *bar = dynamic_cast<TScrollBar *>(widget)) {
+        return new AccessibleScrollBar(bar);
+    }
     if (auto *edit = dynamic_cast<TEdit *>(widget)) {
         return new AccessibleEdit(edit);
     }
@@ -53,4 +60,5 @@ void InstallAccessibleRoles()
         QAccessible::installFactory(OwnKindRoles);
         installed = true;
     }
+    GuardAccessibilityBus();
 }

@@ -1,0 +1,483 @@
+"""The program as other programs on the accessibility bus meet it: a hostile peer that calls
+every Table, Text, Value, Selection, EditableText and Action method the window answers, with
+arguments out of range, and what a screen reader needs to find: read-outs at their scroll bars,
+the selected position at the list, named table columns, a fill's result as a notification, and
+a walk of the whole tree in a short time with every table cell still reachable.
+
+The calls go straight over D-Bus (Gio), so that also methods of interfaces an object does not
+list can be tried, as any program could.
+
+Usage: test_peer.py <program> [<artifacts folder>]
+Prints one line per test and, last, "N passed, N failed". Exits 0 only when all passed.
+"""
+
+import math
+import os
+import signal
+import sys
+import time
+import traceback
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from xsession import Session, SessionError  # noqa: E402
+
+# Filled in by main() once the session's buses exist: pyatspi connects when first imported.
+pyatspi = program = Gio = GLib = None
+
+INT_MAX, INT_MIN = 2**31 - 1, -(2**31)
+# A query answers within this time, bus round trip included, or it counts as hanging.
+ANSWER_SECONDS = 0.5
+BOUNDARIES = range(7)  # character, word start/end, sentence start/end, line start/end
+GRANULARITIES = range(5)  # character, word, sentence, line, paragraph
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def check_equal(actual, expected, what):
+    if actual != expected:
+        raise AssertionError(f"{what}: expected {expected!r}, got {actual!r}")
+
+
+class Peer:
+    """Calls methods of the program's accessible objects over the accessibility bus."""
+
+    def __init__(self, run):
+        self.run = run
+        address = Gio.bus_get_sync(Gio.BusType.SESSION).call_sync(
+            "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, None,
+            Gio.DBusCallFlags.NONE, 5000).unpack()[0]
+        self.bus = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None)
+        self.slowest = (0.0, None)
+
+    def call(self, node, interface, method, signature="", *args):
+        """(True, result) or (False, error message); fails the test when the call takes longer
+        than ANSWER_SECONDS or the program stops answering."""
+        what = f"{interface}.{method}{args} on {node.getRoleName()} {node.name!r}"
+        started = time.monotonic()
+        try:
+            reply = self.bus.call_sync(
+                node.app.bus_name, node.path,
+                interface if interface.startswith("org.") else "org.a11y.atspi." + interface, method,
+                GLib.Variant(f"({signature})", args) if signature else None, None,
+                Gio.DBusCallFlags.NONE, 10000)
+            outcome = (True, reply.unpack())
+        except GLib.Error as error:
+            outcome = (False, error.message)
+        took = time.monotonic() - started
+        if took > self.slowest[0]:
+            self.slowest = (took, what)
+        check(self.run.running(), f"the program ended after {what}")
+        check(took <= ANSWER_SECONDS, f"{what} took {took:.3f} s")
+        check(not (not outcome[0] and "Timeout" in outcome[1]), f"{what} timed out")
+        return outcome
+
+
+def refused(outcome):
+    """Whether an answer is an error, or empty, false, zero or -1 throughout."""
+    ok, result = outcome
+    if not ok:
+        return True
+
+    def empty(value):
+        if isinstance(value, tuple) and len(value) == 2 and value[1] == "/org/a11y/atspi/null":
+            return True  # a reference to no object
+        if isinstance(value, (tuple, list)):
+            return all(empty(v) for v in value)
+        if isinstance(value, str):
+            return value in ("", "/org/a11y/atspi/null")
+        return value in (False, 0, -1, None)
+    return empty(result)
+
+
+class Suite:
+    def __init__(self, executable, artifacts):
+        self.executable = executable
+        self.artifacts = artifacts
+        self.session = None
+        self.run = None
+        self.peer = None
+        self.figures = []
+
+    def start(self):
+        if self.run is None or not self.run.running():
+            self.run = program.Program(self.session, self.executable).start()
+            self.peer = Peer(self.run)
+        return self.run
+
+    def find(self, role, name=None):
+        return self.run.find(role, name)
+
+    def edits(self):
+        return {name: self.find(pyatspi.ROLE_TEXT, name) for name in
+                ("Anzahl der Elemente", "Wert der gleichen Elemente", "Zahlennbereich absolut")}
+
+    def bars(self):
+        return {name: self.find(pyatspi.ROLE_SCROLL_BAR, name) for name in
+                ("Anzahl der Elemente", "Wert der gleichen Elemente", "Zahlennbereich absolut")}
+
+    def fill(self, button, count):
+        run = self.run
+        run.click(self.find(pyatspi.ROLE_PUSH_BUTTON, button))
+        run.settle()
+        lines = self.find(pyatspi.ROLE_LIST, "Feldelemente").queryTable()
+        program.wait_until(lambda: lines.nRows == count, 10, f"{count} lines")
+
+    def set_count(self, key):
+        """Moves the count bar to one end with its key (Home: 10, End: 10000)."""
+        run = self.run
+        bar = self.bars()["Anzahl der Elemente"]
+        run.click(bar)  # the bar takes the focus; a click on its middle moves it a page
+        run.key(key)
+        run.settle()
+        expected = 10.0 if key == "Home" else 10000.0
+        program.wait_until(lambda: program.value_of(bar) == expected, 5, f"count bar at {key}")
+
+    def texts(self):
+        """Everything a write could change: every name, description and text in the window."""
+        seen = []
+        for node in self.run.nodes():
+            text = program.text_of(node) if "Text" in pyatspi.listInterfaces(node) else None
+            seen.append((node.getRoleName(), node.name, node.description, text))
+        return seen
+
+    # -- tests, in the order they run ---------------------------------------------------------
+
+    def test_table_calls_out_of_range(self):
+        run = self.start()
+        self.set_count("End")
+        self.fill("Zufallszahlen", 10000)
+        self.set_count("Home")
+        self.fill("Zufallszahlen", 10)  # the list had 10000 lines a moment ago
+        for name, role, rows, columns in (("Feldelemente", pyatspi.ROLE_LIST, 10, 1),
+                                          ("Position und Wert", pyatspi.ROLE_TABLE, 10000, 2)):
+            node = self.find(role, name)
+            call = self.peer.call
+            check_equal(call(node, "Table", "GetNRows"), (True, (rows,)), f"{name} rows")
+            outside = [(r, c) for r in (-1, rows, 5000 if rows < 5000 else rows + 1, INT_MAX,
+                                        INT_MIN) for c in (0, -1)]
+            outside += [(0, columns), (0, INT_MAX), (INT_MIN, INT_MIN)]
+            for row, column in outside:
+                for method in ("GetAccessibleAt", "GetIndexAt", "GetRowExtentAt",
+                               "GetColumnExtentAt", "IsSelected"):
+                    outcome = call(node, "Table", method, "ii", row, column)
+                    check(refused(outcome), f"{name} {method}({row}, {column}) answered {outcome}")
+            for index in (-1, rows * columns, INT_MAX, INT_MIN):
+                for method in ("GetRowAtIndex", "GetColumnAtIndex"):
+                    outcome = call(node, "Table", method, "i", index)
+                    check(refused(outcome), f"{name} {method}({index}) answered {outcome}")
+                outcome = call(node, "Table", "GetRowColumnExtentsAtIndex", "i", index)
+                check(not outcome[0] or outcome[1][3:] in ((0, 0, False), (-1, -1, False)),
+                      f"{name} GetRowColumnExtentsAtIndex({index}) answered {outcome}")
+            for row in (-1, rows, INT_MAX, INT_MIN):
+                for method in ("GetRowDescription", "GetRowHeader", "IsRowSelected",
+                               "AddRowSelection", "RemoveRowSelection"):
+                    outcome = call(node, "Table", method, "i", row)
+                    check(refused(outcome), f"{name} {method}({row}) answered {outcome}")
+            for column in (-1, columns, INT_MAX, INT_MIN):
+                for method in ("GetColumnDescription", "GetColumnHeader", "IsColumnSelected",
+                               "AddColumnSelection", "RemoveColumnSelection"):
+                    outcome = call(node, "Table", method, "i", column)
+                    check(refused(outcome), f"{name} {method}({column}) answered {outcome}")
+            for index in (-1, INT_MAX, INT_MIN):
+                outcome = call(node, "Accessible", "GetChildAtIndex", "i", index)
+                check(refused(outcome), f"{name} GetChildAtIndex({index}) answered {outcome}")
+            # Cells inside still answer, and the last one is the one at its place.
+            ok, (cell,) = call(node, "Table", "GetAccessibleAt", "ii", rows - 1, columns - 1)
+            check(ok and cell[1] != "/org/a11y/atspi/null", f"{name}: no last cell")
+
+    def test_selection_calls_out_of_range(self):
+        run = self.start()
+        for name, role in (("Feldelemente", pyatspi.ROLE_LIST),
+                           ("Position und Wert", pyatspi.ROLE_TABLE)):
+            node = self.find(role, name)
+            for index in (-1, 0, 20000, INT_MAX, INT_MIN):
+                for method in ("GetSelectedChild", "SelectChild", "DeselectSelectedChild",
+                               "IsChildSelected", "DeselectChild"):
+                    self.peer.call(node, "Selection", method, "i", index)
+            for method in ("SelectAll", "ClearSelection"):
+                self.peer.call(node, "Selection", method)
+        check(run.running(), "the program ended")
+
+    def test_text_calls_out_of_range(self):
+        self.start()
+        call = self.peer.call
+        for name, node in self.edits().items():
+            length = len(program.text_of(node))
+            offsets = (-2, -1, length, length + 1, INT_MAX, INT_MIN)
+            for offset in offsets:
+                mirrored = INT_MAX if offset == INT_MIN else -offset
+                for method in ("GetTextAtOffset", "GetTextBeforeOffset", "GetTextAfterOffset"):
+                    for boundary in BOUNDARIES:
+                        ok, result = call(node, "Text", method, "iu", offset, boundary)
+                        check(not ok or offset in (length, -2) or result == ("", -1, -1),
+                              f"{name} {method}({offset}, {boundary}) answered {result}")
+                for granularity in GRANULARITIES:
+                    call(node, "Text", "GetStringAtOffset", "iu", offset, granularity)
+                for method in ("GetCharacterAtOffset", "GetAttributes", "SetCaretOffset"):
+                    call(node, "Text", method, "i", offset)
+                call(node, "Text", "GetAttributeValue", "is", offset, "weight")
+                call(node, "Text", "GetAttributeRun", "ib", offset, True)
+                call(node, "Text", "GetCharacterExtents", "iu", offset, 0)
+                call(node, "Text", "GetRangeExtents", "iiu", offset, mirrored, 0)
+                call(node, "Text", "GetText", "ii", offset, 1)
+                call(node, "Text", "GetText", "ii", 1, offset)
+                call(node, "Text", "GetSelection", "i", offset)
+                call(node, "Text", "RemoveSelection", "i", offset)
+                call(node, "Text", "AddSelection", "ii", offset, length + 5)
+                call(node, "Text", "SetSelection", "iii", offset, offset, mirrored)
+                call(node, "Text", "ScrollSubstringTo", "iiu", offset, mirrored, 0)
+            for x, y in ((-1000000, -1000000), (INT_MAX, INT_MAX), (INT_MIN, 0)):
+                call(node, "Text", "GetOffsetAtPoint", "iiu", x, y, 0)
+                call(node, "Text", "GetBoundedRanges", "iiiiuuu", x, y, 100, 100, 0, 0, 0)
+            check_equal(program.text_of(node), "10", f"{name} after the text calls")
+
+    def test_calls_with_wrong_arguments(self):
+        """Each method called with no arguments and with one too many; a value set by calling
+        SetCurrentValue instead of writing the property; all properties at once."""
+        run = self.start()
+        calls = {"Table": ["GetAccessibleAt", "GetRowExtentAt", "IsSelected",
+                           "GetRowColumnExtentsAtIndex", "GetRowHeader", "GetColumnHeader"],
+                 "Text": ["GetTextAtOffset", "GetRangeExtents", "GetText", "SetSelection"],
+                 "EditableText": ["SetTextContents", "InsertText", "DeleteText", "PasteText"],
+                 "Value": ["SetCurrentValue", "GetCurrentValue"],
+                 "Action": ["DoAction", "GetName"],
+                 "Component": ["GetExtents", "Contains", "GetAccessibleAtPoint"],
+                 "Accessible": ["GetChildAtIndex"],
+                 "org.freedesktop.DBus.Properties": ["Get", "Set", "GetAll"]}
+        nodes = [self.find(pyatspi.ROLE_LIST, "Feldelemente"),
+                 self.find(pyatspi.ROLE_TABLE, "Position und Wert"),
+                 self.bars()["Anzahl der Elemente"], self.edits()["Zahlennbereich absolut"]]
+        for node in nodes:
+            for interface, methods in calls.items():
+                for method in methods:
+                    self.peer.call(node, interface, method)
+                    self.peer.call(node, interface, method, "iiiii", 1, 2, 3, 4, 5)
+            self.peer.call(node, "org.freedesktop.DBus.Properties", "GetAll", "s",
+                           "org.a11y.atspi.Accessible")
+            self.peer.call(node, "Value", "SetCurrentValue", "d", 500.0)
+            self.peer.call(node, "Value", "SetCurrentValue", "v", GLib.Variant("d", 500.0))
+        check(run.running(), "the program ended")
+
+    def test_value_calls_out_of_range(self):
+        run = self.start()
+        edits = self.edits()
+        for name, bar in self.bars().items():
+            value = bar.queryValue()
+            low, high = value.minimumValue, value.maximumValue
+            for wanted, expected in ((-1e12, low), (1e12, high), (math.inf, high),
+                                     (-math.inf, low), (INT_MIN - 1.0, low)):
+                self.set_value(bar, wanted)
+                run.settle()
+                check_equal(program.value_of(bar), expected, f"{name} after setting {wanted}")
+                # The read-out and the bar's description follow every change.
+                shown = program.text_of(edits[name])
+                check_equal(shown, str(int(expected)), f"{name} read-out after {wanted}")
+                check_equal(bar.description, f"Anzeige: {shown}", f"{name} description")
+            self.set_value(bar, math.nan)
+            check(low <= program.value_of(bar) <= high, f"{name} after NaN")
+            self.set_value(bar, 10.0)
+        run.settle()
+
+    def set_value(self, bar, value):
+        # The way AT-SPI sets a value: the property CurrentValue. (Qt 6.4's bridge reads a
+        # third argument of any call named SetCurrentValue, so the method called directly with
+        # one argument reads past its arguments.)
+        self.peer.call(bar, "org.freedesktop.DBus.Properties", "Set", "ssv", "org.a11y.atspi.Value",
+                       "CurrentValue", GLib.Variant("d", value))
+
+    def test_read_only_controls_refuse_writes(self):
+        run = self.start()
+        edits = self.edits()
+        writable = edits["Zahlennbereich absolut"]
+        # The clipboard holds a number, so that a paste would change something.
+        self.peer.call(writable, "EditableText", "CopyText", "ii", 0, 2)
+        before = self.texts()
+        writes = (("SetTextContents", "s", "99999"), ("InsertText", "isi", 0, "99999", 5),
+                  ("InsertText", "isi", -1, "9", 1), ("DeleteText", "ii", 0, 2),
+                  ("DeleteText", "ii", -1, INT_MAX), ("CutText", "ii", 0, 2),
+                  ("PasteText", "i", 0), ("PasteText", "i", -1))
+        for node in run.nodes():
+            if node == writable:
+                continue
+            for method, signature, *args in writes:
+                self.peer.call(node, "EditableText", method, signature, *args)
+            self.peer.call(node, "Accessible", "GetRole")
+        run.settle()
+        check_equal(self.texts(), before, "the window after writes to its read-only controls")
+        for name in ("Anzahl der Elemente", "Wert der gleichen Elemente"):
+            check_equal(program.text_of(edits[name]), "10", f"read-out {name}")
+        # The range box takes input, so the same peer can change it.
+        self.peer.call(writable, "EditableText", "SetTextContents", "s", "77")
+        check_equal(program.text_of(writable), "77", "Edit3 after SetTextContents")
+        self.peer.call(writable, "EditableText", "InsertText", "isi", 99, "5", 1)
+        check_equal(program.text_of(writable), "77", "Edit3 after an insert past its end")
+
+    def test_screen_reader_finds_what_the_window_shows(self):
+        run = self.start()
+        bars, edits = self.bars(), self.edits()
+        for name, bar in bars.items():
+            check_equal(bar.description, "Anzeige: " + program.text_of(edits[name]),
+                        f"{name}: the bar's description is its read-out")
+        check_equal(self.find(pyatspi.ROLE_STATUS_BAR).name, "", "status bar name")
+        table = self.find(pyatspi.ROLE_TABLE, "Position und Wert").queryTable()
+        check_equal([table.getColumnDescription(c) for c in range(2)], ["Position", "Wert"],
+                    "table column descriptions")
+        check_equal([table.getColumnHeader(c).name for c in range(2)], ["Position", "Wert"],
+                    "table column headers")
+        # A keyboard selection in the list: the list describes the position Label1 shows.
+        lst = self.find(pyatspi.ROLE_LIST, "Feldelemente")
+        if lst.queryTable().nRows < 3:
+            self.fill("Zufallszahlen", 10)
+        run.click(lst.queryTable().getAccessibleAt(0, 0))
+        run.key("Down", "Down")
+        run.settle()
+        position = [n for n in run.nodes() if n.getRole() == pyatspi.ROLE_LABEL
+                    and n.description == "Position im Feld"][0]
+        check_equal(position.name, "2", "Label1 after the keys")
+        check_equal(lst.description, "Position im Feld: 2", "the list's description")
+        selected = lst.queryTable().getAccessibleAt(2, 0)
+        check(pyatspi.STATE_SELECTED in program.states(selected), "line 2 is not selected")
+        check_equal(selected.description, "Position im Feld: 2", "the selected line's description")
+
+    def test_fill_result_is_a_notification(self):
+        run = self.start()
+        self.fill("Absteigend", 10)
+        notes = [n for n in run.nodes() if n.getRole() == pyatspi.ROLE_NOTIFICATION]
+        check_equal(len(notes), 1, "notifications")
+        check_equal(notes[0].name, "10 Elemente, Absteigend Füllen", "the notification")
+        check(pyatspi.STATE_SHOWING in program.states(notes[0]), "the notification is not shown")
+        check_equal(notes[0].parent.getRole(), pyatspi.ROLE_STATUS_BAR, "the notification's place")
+
+    def test_tree_walk_is_short_with_every_cell_reachable(self):
+        run = self.start()
+        self.set_count("End")
+        self.fill("Aufsteigend", 10000)
+        started = time.monotonic()
+        walked, stack = 0, [run.window]
+        while stack:
+            node = stack.pop()
+            walked += 1
+            stack.extend(child for child in node if child is not None)
+        took = time.monotonic() - started
+        self.figures.append(f"walk of the whole accessible tree, 10000 rows filled: "
+                            f"{walked} objects in {took:.2f} s")
+        check(took <= 2.0, f"the walk took {took:.2f} s")
+        lines = self.find(pyatspi.ROLE_LIST, "Feldelemente").queryTable()
+        table = self.find(pyatspi.ROLE_TABLE, "Position und Wert").queryTable()
+        for row in list(range(0, 10000, 97)) + [9999]:
+            check_equal((table.getAccessibleAt(row, 0).name, table.getAccessibleAt(row, 1).name),
+                        (str(row + 1), lines.getAccessibleAt(row, 0).name), f"table row {row}")
+
+    def test_every_action(self):
+        """Last: one of the actions is the close button's."""
+        run = self.start()
+        closing = None
+        for node in list(run.nodes()):
+            ok, (count,) = self.peer.call(node, "Action", "GetNActions")
+            for index in (-1, count, INT_MAX, INT_MIN):
+                for method in ("DoAction", "GetName", "GetDescription", "GetKeyBinding"):
+                    self.peer.call(node, "Action", method, "i", index)
+            if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == "Schließen":
+                closing = node
+                continue
+            for index in range(count):
+                self.peer.call(node, "Action", "DoAction", "i", index)
+                run.settle()
+        check(closing is not None, "no close button")
+        self.peer.bus.call_sync(closing.app.bus_name, closing.path, "org.a11y.atspi.Action",
+                                "DoAction", GLib.Variant("(i)", (0,)), None,
+                                Gio.DBusCallFlags.NONE, 5000)
+        check_equal(run.wait_exit(10), 0, "exit status after the close button's action")
+        self.run = None
+
+
+TESTS = [name for name in vars(Suite) if name.startswith("test_")]
+
+# The run normally takes well under a minute; past this it stops itself, cleaning up.
+DEADLINE_SECONDS = 240
+
+
+class Aborted(BaseException):
+    """Raised by a signal; not an Exception, so that no test catches it."""
+
+
+def abort(signum, _frame):
+    raise Aborted(signal.Signals(signum).name)
+
+
+def main(argv):
+    global pyatspi, program, Gio, GLib
+    if len(argv) < 2:
+        print(__doc__)
+        return 2
+    executable = os.path.abspath(argv[1])
+    artifacts = os.path.abspath(argv[2] if len(argv) > 2 else
+                                os.environ.get("FELD_ARTIFACTS", "artifacts"))
+    selected = [name for name in TESTS if not argv[3:] or any(a in name for a in argv[3:])]
+    suite = Suite(executable, artifacts)
+    passed = failed = 0
+    started = time.monotonic()
+    session = Session(os.path.join(artifacts, "e2e-peer-logs"))
+    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGALRM):
+        signal.signal(signum, abort)
+    signal.alarm(DEADLINE_SECONDS)
+    try:
+        session.start()
+        for key in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
+            os.environ[key] = session.env[key]
+        import gi
+        gi.require_version("Gio", "2.0")
+        from gi.repository import Gio as gio, GLib as glib
+        import pyatspi as atspi_module
+        import program as program_module
+        pyatspi, program, Gio, GLib = atspi_module, program_module, gio, glib
+        suite.session = session
+        for name in selected:
+            test_started = time.monotonic()
+            try:
+                getattr(suite, name)()
+            except Exception:
+                failed += 1
+                print(f"FAIL {name} ({time.monotonic() - test_started:.1f} s)")
+                traceback.print_exc(file=sys.stdout)
+            else:
+                passed += 1
+                print(f"PASS {name} ({time.monotonic() - test_started:.1f} s)")
+            sys.stdout.flush()
+    except (SessionError, ImportError):
+        failed += 1
+        print("FAIL set-up (scripts/install-deps.sh test installs the tools)")
+        traceback.print_exc(file=sys.stdout)
+    except Aborted as reason:
+        failed += 1
+        print(f"FAIL run stopped by {reason} after {time.monotonic() - started:.1f} s")
+    finally:
+        signal.alarm(0)
+        for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            signal.signal(signum, signal.SIG_IGN)
+        if suite.run is not None:
+            suite.run.stop()
+        session.stop()
+        left = session.marked_processes()
+        if left:
+            failed += 1
+            print(f"FAIL processes left behind: {left}")
+    if suite.peer is not None:
+        took, what = suite.peer.slowest
+        print(f"slowest call: {took:.3f} s, {what}")
+    for figure in suite.figures:
+        print(figure)
+    print(f"peer run took {time.monotonic() - started:.1f} s")
+    print(f"{passed} passed, {failed} failed")
+    return 0 if failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
