@@ -1,7 +1,8 @@
 """Debian's Orca screen reader in a Session, speaking German, and what it presents.
 
-Orca speaks through speech-dispatcher and espeak-ng into ALSA's null device: without a sound
-sink speech-dispatcher stops answering and Orca hangs waiting for it. Orca's own words are
+Orca speaks through speech-dispatcher and espeak-ng into ALSA's null device, which takes the
+sound at once on any machine, with or without sound hardware or a sound server, so speech never
+waits for a sink that is not there. Orca's own words are
 German because it runs in de_DE.UTF-8, compiled with localedef into a private folder when the
 system lacks it. Orca writes its debug output into a pseudo-terminal, which makes Python flush
 it line by line (into a file or a pipe it would arrive in large chunks, long after the fact), and
@@ -110,9 +111,12 @@ class Orca:
     def _limit_instance_check(self, bin_dir):
         """Orca refuses to start while `pgrep -u <user> -x orca` finds another process; this
         pgrep looks only in Orca's own process session (pgrep reads -s 0 as its own)."""
+        pgrep = shutil.which("pgrep", path=self.session.env.get("PATH"))
+        if pgrep is None:
+            raise SessionError("pgrep is missing (procps), which Orca needs")
         wrapper = os.path.join(bin_dir, "pgrep")
         with open(wrapper, "w") as script:
-            script.write('#!/bin/sh\nexec /usr/bin/pgrep -s 0 "$@"\n')
+            script.write(f'#!/bin/sh\nexec {pgrep} -s 0 "$@"\n')
         os.chmod(wrapper, 0o755)
 
     def _start_speech_server(self, home):
@@ -162,6 +166,12 @@ class Orca:
 
     def running(self):
         return self.process is not None and self.process.poll() is None
+
+    def speech_server_status(self):
+        """None while speech-dispatcher runs, else how it ended (-11: a segmentation fault).
+        Debian 12's 0.11.4 now and then crashes when speech is cancelled while its own audio
+        thread plays (fixed upstream after that release); Orca then says nothing more."""
+        return None if self.speech_server is None else self.speech_server.poll()
 
     # -- what Orca writes ---------------------------------------------------------------------
 
@@ -215,6 +225,9 @@ class Orca:
                     raise SessionError(f"timed out after {timeout} s waiting for {what}")
                 if self.process is not None and self.process.poll() is not None:
                     raise SessionError(f"Orca ended ({self.process.returncode}) waiting for {what}")
+                if self.speech_server_status() is not None:
+                    raise SessionError(f"speech-dispatcher ended ({self.speech_server_status()})"
+                                       f" waiting for {what}")
                 self._changed.wait(min(left, 0.5))
 
     def wait_spoken(self, predicate, timeout, what, since=0):

@@ -49,6 +49,23 @@ def is_key_echo(utterance):
     return utterance.endswith(" ")
 
 
+def once_more_if_speech_crashed(test):
+    """Runs a test again, once, when speech-dispatcher crashed during it: then Orca could not
+    speak, which says nothing about the program. The figures tell of every repetition."""
+    def run(self):
+        try:
+            return test(self)
+        except Exception:
+            status = self.orca.speech_server_status() if self.orca is not None else None
+            if status is None:
+                raise
+            self.figures.append(f"{test.__name__}: speech-dispatcher ended ({status}) during the"
+                                " test, which ran once more")
+        return test(self)
+    run.__name__ = test.__name__
+    return run
+
+
 class OrcaSuite(e2e.Suite):
     """Each test gets a fresh program and a fresh Orca that has presented the window."""
 
@@ -134,6 +151,7 @@ class OrcaSuite(e2e.Suite):
 
     # -- tests, in the order they run ---------------------------------------------------------
 
+    @once_more_if_speech_crashed
     def test_tab_tour(self):
         """Tab through every stop and round to the first: each says its name, then its role."""
         run, w = self.fresh()
@@ -148,6 +166,7 @@ class OrcaSuite(e2e.Suite):
                 faults.append(f"stop {stop}: expected {name!r} then {role_word!r}, got {said}")
         check(not faults, "\n".join(faults))
 
+    @once_more_if_speech_crashed
     def test_enter_on_non_buttons_after_tabbing_past_the_buttons(self):
         """Enter runs the random fill from each control after the buttons, and Orca names
         Zufallszahlen as the window's default button."""
@@ -170,6 +189,7 @@ class OrcaSuite(e2e.Suite):
         self.record("status bar and default button", said)
         check("Standardknopf ist Zufallszahlen" in said, f"default button: {said}")
 
+    @once_more_if_speech_crashed
     def test_edit3_keys_and_reading(self):
         """Caret moves, selection and Orca's reading commands in Edit3, which holds "10"."""
         run, w = self.fresh()
@@ -208,6 +228,7 @@ class OrcaSuite(e2e.Suite):
             check_equal(e2e.program.text_of(w.range_edit), "10", "Edit3's text")
         check(not faults, "\n".join(faults))
 
+    @once_more_if_speech_crashed
     def test_fill_result_spoken(self):
         """A fill's element count and method are spoken while the focus stays where it is."""
         run, w = self.fresh()
@@ -228,6 +249,7 @@ class OrcaSuite(e2e.Suite):
             check_equal(run.focused(), focus, "focus after the fill")
         check(not faults, "\n".join(faults))
 
+    @once_more_if_speech_crashed
     def test_label1_spoken_after_keyboard_selection(self):
         """The list's selected index (Label1) is spoken as the selection moves."""
         run, w = self.fresh()
@@ -241,6 +263,7 @@ class OrcaSuite(e2e.Suite):
             self.record(f"list, {keys}", said)
             check_equal(w.position.name, index, f"Label1 after {keys}")
 
+    @once_more_if_speech_crashed
     def test_table_column_names_and_current_cell(self):
         """The table names its columns Position and Wert and presents the current cell."""
         run, w = self.fresh()
@@ -263,6 +286,7 @@ class OrcaSuite(e2e.Suite):
             check(column is None or word(column).search(text) is not None,
                   f"column {column!r} not named after {key}: {said}")
 
+    @once_more_if_speech_crashed
     def test_readouts_reachable_from_the_scroll_bars(self):
         """Each scroll bar's read-out is spoken with it: the count bar's 10 beside its 100."""
         run, w = self.fresh()
@@ -279,6 +303,7 @@ class OrcaSuite(e2e.Suite):
             check(len(word(readout).findall(joined(said))) >= 2,
                   f"{name!r} bar without its read-out {readout}: {said}")
 
+    @once_more_if_speech_crashed
     def test_flat_review_time(self):
         """Orca's flat review of the window with 10000 rows filled is presented within 2 s."""
         run, w = self.fresh()
