@@ -2,6 +2,8 @@
 
 #include "TEdit.h"
 
+#include <QTextLayout>
+
 namespace {
 
 struct Span
@@ -260,20 +262,52 @@ int AccessibleEdit::characterCount() const
     return static_cast<int>(Contents().size());
 }
 
+const AccessibleEdit::Layout &AccessibleEdit::Measured() const
+{
+    const QString shown = Edit()->displayText();
+    const int cursor = Edit()->cursorPosition();
+    const QRect caret = Edit()->CaretRect();
+    if (cursor == layout_.cursor && caret == layout_.caret && shown == layout_.text) {
+        return layout_;
+    }
+    // Laid out once, as the box lays out its text, then read at every offset.
+    QTextLayout text(shown, Edit()->font());
+    text.beginLayout();
+    QTextLine line = text.createLine();
+    text.endLayout();
+    layout_ = {shown, cursor, caret, {}};
+    layout_.lefts.reserve(static_cast<std::size_t>(shown.size()) + 1);
+    const int origin = caret.center().x() - qRound(line.cursorToX(cursor));
+    for (int at = 0; at <= shown.size(); ++at) {
+        layout_.lefts.push_back(origin + qRound(line.cursorToX(at)));
+    }
+    return layout_;
+}
+
+QRect AccessibleEdit::LocalCharacterRect(int offset) const
+{
+    const Layout &layout = Measured();
+    const auto at = static_cast<std::size_t>(offset);
+    return {layout.lefts[at], layout.caret.top(), layout.lefts[at + 1] - layout.lefts[at],
+            layout.caret.height()};
+}
+
 QRect AccessibleEdit::characterRect(int offset) const
 {
-    if (!IsRange(offset, offset) || offset == characterCount()) {
+    if (!IsRange(offset, offset) || offset == characterCount() ||
+        offset >= static_cast<int>(Measured().lefts.size()) - 1) {
         return {};
     }
-    const QRect local = Edit()->CharacterRect(offset);
+    const QRect local = LocalCharacterRect(offset);
     return QRect(Edit()->mapToGlobal(local.topLeft()), local.size());
 }
 
 int AccessibleEdit::offsetAtPoint(const QPoint &point) const
 {
     const QPoint local = Edit()->mapFromGlobal(point);
-    for (int offset = 0; offset < characterCount(); ++offset) {
-        if (Edit()->CharacterRect(offset).contains(local)) {
+    const auto count = static_cast<int>(Measured().lefts.size()) - 1;
+    for (int offset = 0; offset < count; ++offset) {
+        if (LocalCharacterRect(offset).contains(local)) {
             return offset;
         }
     }

@@ -2,6 +2,8 @@
 
 #include <QAccessibleWidget>
 
+#include <vector>
+
 class TEdit;
 
 // What a screen reader sees of an edit box: its text, caret and selection, and the text around
@@ -54,4 +56,20 @@ private:
     // Replaces [startOffset, endOffset) by text, where the box takes input and the range lies
     // within its text.
     void Replace(int startOffset, int endOffset, const QString &text);
+
+    // Where each character starts and the last ends, in the box's coordinates, measured from
+    // the caret (Qt places it with the box's scrolling and margins taken into account). Kept
+    // until the text, the caret or its place change, so that a reader measuring a range
+    // character by character costs no more than the range.
+    struct Layout
+    {
+        QString text;
+        int cursor = -1;
+        QRect caret;
+        std::vector<int> lefts;
+    };
+    const Layout &Measured() const;
+    QRect LocalCharacterRect(int offset) const;
+
+    mutable Layout layout_;
 };

@@ -15,6 +15,6 @@ public:
     std::string Text() const { return text().toStdString(); }
     void SetText(const std::string &text);
 
-    // Where the character at offset is drawn, in the box's own coordinates.
-    QRect CharacterRect(int offset) const;
+    // Where the caret is drawn, in the box's own coordinates.
+    QRect CaretRect() const { return cursorRect(); }
 };

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -113,6 +114,8 @@ private slots:
     void editTextQueriesAnswerEverywhere();
     void editUnitsOfAText_data();
     void editUnitsOfAText();
+    void editCharacterPlaces_data();
+    void editCharacterPlaces();
     void editWrites_data();
     void editWrites();
 
@@ -232,6 +235,53 @@ void TestAccessibility::editUnitsOfAText()
         unit = Ask(text, &QAccessibleTextInterface::textAfterOffset, unit.start, type);
     }
     QCOMPARE(walked, units);
+}
+
+void TestAccessibility::editCharacterPlaces_data()
+{
+    QTest::addColumn<QString>("contents");
+    QTest::newRow("five digits") << "10000";
+    QTest::newRow("longest text") << QString("Wort, 42. ").repeated(3276) + "1234567";
+}
+
+// Each character is where the point at its middle finds it, also in a text far wider than the
+// box; a reader that measures every character of the longest text, as Qt's bridge does for a
+// range, gets its answer at once.
+void TestAccessibility::editCharacterPlaces()
+{
+    QFETCH(QString, contents);
+    TForm form;
+    auto *edit = new TEdit(&form);
+    edit->SetBounds(168, 112, 65, 21);
+    edit->setMaxLength(32767);
+    edit->setText(contents);
+    edit->setCursorPosition(2);
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QAccessibleTextInterface *text = AccessibleOf(edit)->textInterface();
+    const auto length = static_cast<int>(contents.size());
+    QVERIFY(text->characterRect(-1).isNull());
+    QVERIFY(text->characterRect(length).isNull());
+    QCOMPARE(text->offsetAtPoint(QPoint(-100000, -100000)), -1);
+    const QRect box(edit->mapToGlobal(QPoint(0, 0)), edit->size());
+    QElapsedTimer timer;
+    timer.start();
+    QRect all;
+    {
+        const HangGuard guard("every character's place");
+        for (int offset = 0; offset < length; ++offset) {
+            all |= text->characterRect(offset);
+        }
+    }
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(all.width() > 0);
+    for (int offset = 0; offset < std::min(length, 12); ++offset) {
+        const QRect place = text->characterRect(offset);
+        if (box.contains(place.center())) {
+            QCOMPARE(text->offsetAtPoint(place.center()), offset);
+        }
+    }
+    QCOMPARE(text->offsetAtPoint(text->characterRect(2).center()), 2); // the caret's place
 }
 
 void TestAccessibility::editWrites_data()
