@@ -21,8 +21,6 @@ class BusGuard : public QDBusVirtualObject
 public:
     explicit BusGuard(QDBusVirtualObject *bridge) : bridge_(bridge) {}
 
-    QDBusVirtualObject *Bridge() const { return bridge_; }
-
     QString introspect(const QString &path) const override
     {
         return bridge_ ? bridge_->introspect(path) : QString();
@@ -109,7 +107,7 @@ private:
         const QString id = message.path().section(u'/', -1);
         QAccessibleInterface *accessible = QAccessible::accessibleInterface(id.toUInt());
         QAccessibleTextInterface *text = accessible ? accessible->textInterface() : nullptr;
-        if (text == nullptr) {
+        if (text == nullptr || message.arguments().size() < 2) {
             return {};
         }
         const int start = message.arguments().at(0).toInt();

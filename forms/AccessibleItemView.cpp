@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 // One line of a list, one cell of a grid or one column header, by its place; what it says is
