@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QIconEngine>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -93,16 +94,21 @@ void DrawOpenDoor(QPainter &painter, const QPalette &palette)
 
 } // namespace
 
+bool IsPlainEnter(const QKeyEvent &event)
+{
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+           (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 TBitBtn::TBitBtn(TWinControl *parent) : QPushButton(nullptr), TControl(*this, parent, true)
 {
-    setAutoDefault(true);
+    setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, [this] { Clicked(); });
 }
 
 void TBitBtn::SetKind(TBitBtnKind kind)
 {
     kind_ = kind;
-    setDefault(kind == bkOK);
     switch (kind) {
     case bkOK:
         setIcon(QIcon(new GlyphEngine(*this, DrawCheckMark)));
@@ -121,6 +127,16 @@ void TBitBtn::SetKind(TBitBtnKind kind)
 void TBitBtn::SetCaption(const std::string &caption)
 {
     setText(QString::fromStdString(caption));
+}
+
+void TBitBtn::keyPressEvent(QKeyEvent *event)
+{
+    if (IsPlainEnter(*event)) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void TBitBtn::Clicked()

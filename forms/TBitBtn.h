@@ -6,14 +6,24 @@
 
 #include <string>
 
+class QKeyEvent;
+
 enum TBitBtnKind {
     bkCustom, // a plain button
     bkOK,     // check-mark glyph; a default button; sets the form's modal result to OK
     bkClose,  // door glyph, caption "S&chließen"; closes its form
 };
 
+// Enter or the keypad's Enter with no modifier: the key that clicks a button.
+bool IsPlainEnter(const QKeyEvent &event);
+
 // A push button with a glyph. Enter on a focused button clicks it; a click does what the kind
 // says, then runs OnClick.
+//
+// Whether the button is a default button comes from its kind alone. Qt's own default flag,
+// which screen readers report, is left to the form (only the button Enter clicks carries it),
+// and Qt's auto-default handling is off: outside a dialog it clears the flag whenever the focus
+// leaves a button.
 class TBitBtn : public QPushButton, public TControl
 {
 public:
@@ -24,8 +34,12 @@ public:
     void SetKind(TBitBtnKind kind);
     void SetCaption(const std::string &caption);
     std::string Caption() const { return text().toStdString(); }
+    bool IsDefaultButton() const { return kind_ == bkOK; }
 
     TNotifyEvent OnClick;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void Clicked();

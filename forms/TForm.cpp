@@ -97,6 +97,13 @@ void TForm::Loaded()
     for (std::size_t i = 1; i < stops.size(); ++i) {
         QWidget::setTabOrder(&stops[i - 1]->Widget(), &stops[i]->Widget());
     }
+    // Screen readers name the button that carries Qt's default flag as the one Enter clicks.
+    TBitBtn *enterButton = FirstDefaultButton();
+    for (TControl *control : AllControls()) {
+        if (auto *button = dynamic_cast<TBitBtn *>(control)) {
+            button->setDefault(button == enterButton);
+        }
+    }
     FireEvent(OnCreate, this);
 }
 
@@ -128,10 +135,9 @@ void TForm::showEvent(QShowEvent *event)
 // Keys reach the form when the focused control has no use for them.
 void TForm::keyPressEvent(QKeyEvent *event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     TBitBtn *button = nullptr;
-    if (enter && modifiers == Qt::NoModifier) {
+    if (IsPlainEnter(*event)) {
         button = FirstDefaultButton();
     } else if (event->text().size() == 1 && event->text().at(0).isLetterOrNumber() &&
                (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier) {
@@ -149,8 +155,8 @@ TBitBtn *TForm::FirstDefaultButton() const
 {
     for (TControl *control : AllControls()) {
         auto *button = dynamic_cast<TBitBtn *>(control);
-        if (button != nullptr && button->isDefault() && button->isEnabled() &&
-            button->isVisible()) {
+        if (button != nullptr && button->IsDefaultButton() && button->isEnabled() &&
+            button->isVisibleTo(this)) {
             return button;
         }
     }

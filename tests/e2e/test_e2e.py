@@ -5,6 +5,7 @@ Usage: test_e2e.py <program> [<artifacts folder>]
 Prints one line per test and, last, "N passed, N failed". Exits 0 only when all passed.
 """
 
+import itertools
 import os
 import signal
 import subprocess
@@ -15,7 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import runner  # noqa: E402
-from xsession import Session  # noqa: E402
+from xsession import Session, SessionError  # noqa: E402
 
 # Filled in by main() once the session's buses exist: pyatspi connects when first imported.
 pyatspi = None
@@ -117,6 +118,11 @@ class Suite:
         self.figures = []
 
     # -- programs -----------------------------------------------------------------------------
+
+    def stop(self):
+        """Ends what the tests left running; the session ends the rest."""
+        if self.current is not None:
+            self.current.stop()
 
     def start(self, accessible=True, name="feldoperationen"):
         return program.Program(self.session, self.executable, accessible, name).start()
@@ -225,6 +231,57 @@ class Suite:
         run.key("shift+Tab")
         run.settle()
         check_equal(run.focused(), TAB_ORDER[-1], "focus after Shift+Tab from the first stop")
+
+    # Real keys and clicks from a fresh start, the focus each leaves and the fill Enter then
+    # runs: the random fill from any control that is not a button, however the focus got
+    # there; the focused button's own fill on a button.
+    FOCUS_PATHS = [
+        ("Tab Tab shift+Tab shift+Tab", TAB_ORDER[0], "Zufallszahlen"),
+        ("Tab Tab Tab shift+Tab shift+Tab shift+Tab", TAB_ORDER[0], "Zufallszahlen"),
+        ("Tab " * 6, TAB_ORDER[6], "Zufallszahlen"),
+        ("Tab " * 7, TAB_ORDER[7], "Zufallszahlen"),
+        ("Tab " * 8, TAB_ORDER[8], "Zufallszahlen"),
+        ("Tab " * 9 + "End 5", TAB_ORDER[9], "Zufallszahlen"),
+        ("Tab " * 13, TAB_ORDER[0], "Zufallszahlen"),
+        ("Tab " * 12, TAB_ORDER[12], "Zufallszahlen"),
+        ("Tab " * 5 + "shift+Tab", TAB_ORDER[4], "Absteigend"),
+        ("click:Zufallszahlen click:Edit3", TAB_ORDER[9], "Zufallszahlen"),
+        ("click:Absteigend click:Edit3", TAB_ORDER[9], "Zufallszahlen"),
+    ]
+
+    def test_enter_after_focus_paths(self):
+        faults = []
+        for path, focus, fill in self.FOCUS_PATHS:
+            try:
+                self.enter_after(path, focus, fill)
+            except (AssertionError, SessionError) as fault:
+                faults.append(f"{path!r}: {fault}")
+        check(not faults, "\n".join(faults))
+
+    def enter_after(self, path, focus, fill):
+        """Plays one focus path from a fresh start, then Escape and Enter."""
+        run, w = self.window(fresh=True)
+        # Keys go in one xdotool call up to the next click.
+        for clicks, steps in itertools.groupby(path.split(), lambda s: s.startswith("click:")):
+            if clicks:
+                for step in steps:
+                    target = step[len("click:"):]
+                    run.click(w.range_edit if target == "Edit3" else w.buttons[target])
+                    run.settle()
+            else:
+                run.key(*steps)
+                run.settle()
+        check_equal(run.focused(), focus, f"focus after {path!r}")
+        before = w.state()
+        run.key("Escape")
+        run.settle()
+        check_equal(w.state(), before, f"window after {path!r}, Escape")
+        run.key("Return")
+        self.wait_for_fill(run, w, fill, 10)
+        check_equal(run.focused(), focus, f"focus after {path!r}, Enter")
+        defaults = [name for name, button in w.buttons.items()
+                    if pyatspi.STATE_IS_DEFAULT in program.states(button)]
+        check_equal(defaults, ["Zufallszahlen"], f"default buttons after {path!r}, Enter")
 
     def test_list_selection_by_keyboard(self):
         run, w = self.window()
@@ -421,6 +478,7 @@ TESTS = [
     "test_accessible_names",
     "test_enter_after_start_fills_ten_random_values",
     "test_tab_order",
+    "test_enter_after_focus_paths",
     "test_list_selection_by_keyboard",
     "test_fills_of_10000_elements",
     "test_fish_button_changes_nothing",
@@ -436,27 +494,25 @@ TESTS = [
 DEADLINE_SECONDS = 240
 
 
-def main(argv):
+def main(argv, suite_class=Suite, tests=TESTS, logs="e2e-logs"):
+    """Runs the tests of suite_class named in tests (all, or those matching an argument after
+    the artifacts folder) in one session, whose logs go to the folder logs."""
     if len(argv) < 2:
         print(__doc__)
         return 2
     executable = os.path.abspath(argv[1])
     artifacts = os.path.abspath(argv[2] if len(argv) > 2 else
                                 os.environ.get("FELD_ARTIFACTS", "artifacts"))
-    selected = [name for name in TESTS if not argv[3:] or any(a in name for a in argv[3:])]
-    suite = Suite(executable, artifacts)
-    suite.session = Session(os.path.join(artifacts, "e2e-logs"))
+    selected = [name for name in tests if not argv[3:] or any(a in name for a in argv[3:])]
+    suite = suite_class(executable, artifacts)
+    suite.session = Session(os.path.join(artifacts, logs))
 
     def cases(atspi_module, program_module):
         global pyatspi, program
         pyatspi, program = atspi_module, program_module
         return [(name, getattr(suite, name)) for name in selected]
 
-    def stop_program():
-        if suite.current is not None:
-            suite.current.stop()
-
-    return runner.run(suite.session, DEADLINE_SECONDS, cases, stop_program, suite.figures)
+    return runner.run(suite.session, DEADLINE_SECONDS, cases, suite.stop, suite.figures)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include "FormFixture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFontDatabase>
@@ -67,6 +68,35 @@ void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QTest::keyClick(Focused(), key, modifiers);
 }
 
+// Plays a path of user input: space-separated keys as QKeySequence spells them ("Tab",
+// "Shift+Tab", "5"), each sent to whatever has the focus then, or "click:<control>" for a left
+// click on that control.
+void PlayInput(const QString &path)
+{
+    for (const QString &step : path.split(' ', Qt::SkipEmptyParts)) {
+        if (step.startsWith("click:")) {
+            QTest::mouseClick(&ControlsByName().at(step.mid(6))->Widget(), Qt::LeftButton);
+            continue;
+        }
+        const QKeyCombination key = QKeySequence::fromString(step)[0];
+        QVERIFY2(key.key() != Qt::Key_unknown, qPrintable(step));
+        QTest::keyClick(Focused(), key.key(), key.keyboardModifiers());
+    }
+}
+
+// The buttons that tell assistive technology they are the default button.
+QStringList ReportedDefaultButtons()
+{
+    QStringList names;
+    for (const auto &[name, control] : ControlsByName()) {
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(&control->Widget());
+        if (button->role() == QAccessible::Button && button->state().defaultButton) {
+            names << name;
+        }
+    }
+    return names;
+}
+
 } // namespace
 
 class TestWindow : public QObject
@@ -90,6 +120,8 @@ private slots:
     void enterClicksFirstDefaultButton_data();
     void enterClicksFirstDefaultButton();
     void enterOnButtonClicksThatButton();
+    void enterAfterFocusPath_data();
+    void enterAfterFocusPath();
     void fischButtonChangesNothing();
     void closeMnemonic_data();
     void closeMnemonic();
@@ -349,6 +381,74 @@ void TestWindow::enterOnButtonClicksThatButton()
     Form1->BitBtn1->setFocus();
     PressKey(Qt::Key_Return);
     QVERIFY(!Form1->isVisible());
+}
+
+// Whichever way the focus got where it is, Enter runs the random fill from a control that is
+// not a button and clicks the button that has the focus; Escape does nothing anywhere.
+void TestWindow::enterAfterFocusPath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("fill"); // status panel 3 after Enter; empty when nothing runs
+    const QString random = "Zufallszahlen";
+    const QString tab5 = "Tab Tab Tab Tab Tab";
+    QTest::newRow("to Zufallszahlen and back") << "Tab Tab Shift+Tab Shift+Tab"
+                                               << "ScrollBar1" << random;
+    QTest::newRow("to Aufsteigend and back") << "Tab Tab Tab Shift+Tab Shift+Tab Shift+Tab"
+                                             << "ScrollBar1" << random;
+    QTest::newRow("past Alle gleich to the equal-value bar") << tab5 + " Tab"
+                                                             << "ScrollBar2" << random;
+    QTest::newRow("on to the list") << tab5 + " Tab Tab"
+                                    << "ListBox1" << random;
+    QTest::newRow("on to the range bar") << tab5 + " Tab Tab Tab"
+                                         << "ScrollBar3" << random;
+    QTest::newRow("on to Edit3, typing") << tab5 + " Tab Tab Tab Tab 5 End"
+                                         << "Edit3" << random;
+    QTest::newRow("the whole round to the count bar") << tab5 + " " + tab5 + " Tab Tab Tab"
+                                                      << "ScrollBar1" << random;
+    QTest::newRow("past all buttons to the table") << tab5 + " " + tab5 + " Tab Tab"
+                                                   << "StringGrid1" << random;
+    QTest::newRow("back from the table to the count bar")
+        << "Shift+Tab Shift+Tab Shift+Tab Tab Tab Tab"
+        << "ScrollBar1" << random;
+    QTest::newRow("on Aufsteigend") << "Tab Tab Tab"
+                                    << "BitBtn3"
+                                    << "Austeigend Füllen";
+    QTest::newRow("back onto Absteigend") << tab5 + " Shift+Tab"
+                                          << "BitBtn4"
+                                          << "Absteigend Füllen";
+    QTest::newRow("on Alle gleich") << tab5 << "BitBtn5"
+                                    << "Alle gleich";
+    QTest::newRow("on the fish button") << tab5 + " " + tab5 + " Tab"
+                                        << "BitBtn6"
+                                        << "";
+    QTest::newRow("clicked Zufallszahlen, clicked into Edit3") << "click:BitBtn2 click:Edit3"
+                                                               << "Edit3" << random;
+    QTest::newRow("clicked Absteigend, clicked the list") << "click:BitBtn4 click:ListBox1"
+                                                          << "ListBox1" << random;
+}
+
+void TestWindow::enterAfterFocusPath()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, focus);
+    QFETCH(QString, fill);
+    PlayInput(path);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QCOMPARE(Focused(), &ControlsByName().at(focus)->Widget());
+    Form1->StatusBar1->Panels(3).SetText(""); // a click on the way may have run a fill
+    const int linesBefore = Form1->ListBox1->Items().Count();
+    PressKey(Qt::Key_Escape);
+    QCOMPARE(PanelText(3), QString());
+    QVERIFY(Form1->isVisible());
+
+    PressKey(Qt::Key_Return);
+    QCOMPARE(PanelText(3), fill);
+    QCOMPARE(Form1->ListBox1->Items().Count(), fill.isEmpty() ? linesBefore : 10);
+    QCOMPARE(Focused(), &ControlsByName().at(focus)->Widget());
+    QCOMPARE(ReportedDefaultButtons(), QStringList{"BitBtn2"});
 }
 
 void TestWindow::fischButtonChangesNothing()
