@@ -25,6 +25,13 @@ def _abort(signum, _frame):
     raise Aborted(signal.Signals(signum).name)
 
 
+def paths(argv):
+    """The program under test (argv[1]) and the artifacts folder (argv[2], else FELD_ARTIFACTS,
+    else ./artifacts), as absolute paths."""
+    artifacts = argv[2] if len(argv) > 2 else os.environ.get("FELD_ARTIFACTS", "artifacts")
+    return os.path.abspath(argv[1]), os.path.abspath(artifacts)
+
+
 def run(session, deadline, cases, cleanup=None, figures=()):
     """Starts the session, then runs the cases that cases(pyatspi, program) returns as
     (name, callable) pairs; pyatspi is imported only once the session's buses exist, because it

@@ -500,9 +500,7 @@ def main(argv, suite_class=Suite, tests=TESTS, logs="e2e-logs"):
     if len(argv) < 2:
         print(__doc__)
         return 2
-    executable = os.path.abspath(argv[1])
-    artifacts = os.path.abspath(argv[2] if len(argv) > 2 else
-                                os.environ.get("FELD_ARTIFACTS", "artifacts"))
+    executable, artifacts = runner.paths(argv)
     selected = [name for name in tests if not argv[3:] or any(a in name for a in argv[3:])]
     suite = suite_class(executable, artifacts)
     suite.session = Session(os.path.join(artifacts, logs))

@@ -19,6 +19,7 @@ import traceback
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import runner  # noqa: E402
 from xsession import Session  # noqa: E402
 
 # name: (accessibility bridge on and the window read through it, what ends the program)
@@ -80,9 +81,7 @@ def main(argv):
     if len(argv) < 2:
         print(__doc__)
         return 2
-    executable = os.path.abspath(argv[1])
-    artifacts = os.path.abspath(argv[2] if len(argv) > 2 else
-                                os.environ.get("FELD_ARTIFACTS", "artifacts"))
+    executable, artifacts = runner.paths(argv)
     if len(argv) > 3:  # one case, in this process
         name = argv[3]
         accessible, ending = CASES[name]

@@ -302,9 +302,7 @@ def main(argv):
     if len(argv) < 2:
         print(__doc__)
         return 2
-    executable = os.path.abspath(argv[1])
-    artifacts = os.path.abspath(argv[2] if len(argv) > 2 else
-                                os.environ.get("FELD_ARTIFACTS", "artifacts"))
+    executable, artifacts = runner.paths(argv)
     actions = int(os.environ.get("FELD_MONKEY_ACTIONS", "300"))
     seed = int(os.environ.get("FELD_MONKEY_SEED", "1"))
     print(f"monkey: {actions} actions, seed {seed} (FELD_MONKEY_ACTIONS, FELD_MONKEY_SEED)")

@@ -20,6 +20,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import runner  # noqa: E402
+from test_e2e import check, check_equal  # noqa: E402
 from xsession import Session  # noqa: E402
 
 # Filled in by main() once the session's buses exist: pyatspi connects when first imported.
@@ -30,16 +31,6 @@ INT_MAX, INT_MIN = 2**31 - 1, -(2**31)
 ANSWER_SECONDS = 0.5
 BOUNDARIES = range(7)  # character, word start/end, sentence start/end, line start/end
 GRANULARITIES = range(5)  # character, word, sentence, line, paragraph
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
-def check_equal(actual, expected, what):
-    if actual != expected:
-        raise AssertionError(f"{what}: expected {expected!r}, got {actual!r}")
 
 
 class Peer:
@@ -407,9 +398,7 @@ def main(argv):
     if len(argv) < 2:
         print(__doc__)
         return 2
-    executable = os.path.abspath(argv[1])
-    artifacts = os.path.abspath(argv[2] if len(argv) > 2 else
-                                os.environ.get("FELD_ARTIFACTS", "artifacts"))
+    executable, artifacts = runner.paths(argv)
     selected = [name for name in TESTS if not argv[3:] or any(a in name for a in argv[3:])]
     suite = Suite(executable, artifacts)
     suite.session = Session(os.path.join(artifacts, "e2e-peer-logs"))

@@ -1,5 +1,6 @@
 // The forms layer on its own: decimal text, the list and grid models, self-sizing texts, error
 // boxes for exceptions that escape a handler and a window that fits its screen.
+#include "ContrastRatio.h"
 #include "SysUtils.h"
 #include "TApplication.h"
 #include "TBitBtn.h"
@@ -399,27 +400,6 @@ void TestForms::scrollBarFiresOnlyOnRealChange()
     QCOMPARE(changes, 1);
     QCOMPARE(bar->Position(), 10000);
 }
-
-namespace {
-
-double Luminance(QRgb rgb)
-{
-    auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) +
-           0.0722 * channel(qBlue(rgb));
-}
-
-double Contrast(QRgb a, QRgb b)
-{
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-} // namespace
 
 void TestForms::glyphsSharpAndVisible_data()
 {

@@ -1,6 +1,7 @@
 // The window while the desktop switches between a light and a dark palette: every text in a
 // system colour stays readable, read from the rendered window, and the design's own colours
 // stay as they are.
+#include "ContrastRatio.h"
 #include "FormFixture.h"
 
 #include <QDir>
@@ -18,24 +19,6 @@
 #include <vector>
 
 namespace {
-
-// Relative luminance and contrast ratio as the accessibility guidelines define them.
-double Luminance(QRgb rgb)
-{
-    auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) +
-           0.0722 * channel(qBlue(rgb));
-}
-
-double Contrast(QRgb a, QRgb b)
-{
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // The colour most pixels of the area have: the background behind a text.
 QRgb MostCommon(const QImage &image, const QRect &area)
@@ -192,10 +175,7 @@ class TestPalette : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        light_ = QApplication::palette();
-    }
+    void initTestCase() { light_ = QApplication::palette(); }
     void init()
     {
         QApplication::setPalette(light_);
