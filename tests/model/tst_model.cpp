@@ -85,11 +85,13 @@ enum class FillKind { Random, Ascending, Descending, AllEqual };
 
 constexpr std::int32_t EqualValue = 7;
 
-template <class S> void RunFill(FillKind kind, ArrayStore &store, Random &random, S &&sink)
+// Runs one fill; the random fill gets the range and includes negatives.
+template <class R, class S>
+void RunFill(FillKind kind, ArrayStore &store, R &random, S &&sink, std::int32_t range = 10000)
 {
     switch (kind) {
     case FillKind::Random:
-        FillRandom(store, random, 10000, true, sink);
+        FillRandom(store, random, range, true, sink);
         break;
     case FillKind::Ascending:
         FillAscending(store, random, sink);
@@ -491,20 +493,7 @@ void TestModel::fillsRejectWhatTheStoreCannotHold()
     const auto sink = [&](int, std::int32_t) { ++sinkCalls; };
     QString message;
     try {
-        switch (kind) {
-        case FillKind::Random:
-            FillRandom(store, random, range, true, sink);
-            break;
-        case FillKind::Ascending:
-            FillAscending(store, random, sink);
-            break;
-        case FillKind::Descending:
-            FillDescending(store, random, sink);
-            break;
-        case FillKind::AllEqual:
-            FillAllEqual(store, EqualValue, sink);
-            break;
-        }
+        RunFill(kind, store, random, sink, range);
     } catch (const std::out_of_range &error) {
         message = QString::fromUtf8(error.what());
     }
