@@ -10,8 +10,9 @@ packages=(g++ cmake make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-d
 if [ "$purpose" = test ]; then
     packages+=(xvfb xauth openbox xdotool x11-utils imagemagick dbus dbus-x11 at-spi2-core
                python3 python3-pyatspi desktop-file-utils appstream dpkg-dev file)
-    # The Wayland session of the real-window tests; the package checks.
-    packages+=(weston qt6-wayland lintian devscripts groff-base man-db)
+    # The Wayland session of the real-window tests; the package checks, which build the package
+    # from two clones and show how they differ where they do.
+    packages+=(weston qt6-wayland lintian devscripts groff-base man-db git diffoscope-minimal)
     # The screen-reader tests: Orca speaking through speech-dispatcher and espeak-ng, and the
     # locale sources from which they compile de_DE.UTF-8 where it is missing.
     packages+=(orca speech-dispatcher speech-dispatcher-espeak-ng locales)

@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a release build of its own (warnings as errors), checks it with
-# lintian (no error, no warning, no hardening or stripping remark), hardening-check and the
-# manual page renderer, installs it with apt, starts the
-# installed program under a virtual X server, waits for its window, closes it with Alt+C and
-# expects exit status 0; then removes the package and whatever apt installed along with it, so
-# the machine's packages are as they were. Every process it starts is stopped on the way out,
-# also when a step fails.
+# Builds the Debian package twice, as two builders would: each from a fresh tree of the source of
+# its own, in folders of different names, one after the other, the second with another umask and
+# time zone; both are release builds (warnings as errors) of the program alone. The two packages
+# and their binaries must be equal byte for byte, and every file in the package must carry the
+# time of the last commit (SOURCE_DATE_EPOCH as cpack derives it). Where they differ, diffoscope
+# (or cmp, readelf and the archives' listings) shows how. Then checks the package with lintian
+# (no error, no warning, no hardening or stripping remark), hardening-check and the manual page
+# renderer, installs it with apt, starts the installed program under a virtual X server, waits
+# for its window, closes it with Alt+C and expects exit status 0; then removes the package and
+# whatever apt installed along with it, so the machine's packages are as they were. Every process
+# it starts is stopped on the way out, also when a step fails.
+#
+# The trees are clones of SOURCE_DIR's repository with its uncommitted changes to tracked files
+# applied (new files count once git knows them: `git add -N` suffices); a SOURCE_DIR that is no
+# git checkout (an unpacked source tarball) is copied instead.
 #
 # Needs root (it installs a package); exits with 77, which CTest reports as skipped, otherwise.
 #
@@ -21,8 +29,8 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "SKIPPED: the package test installs a Debian package and so must run as root"
     exit 77
 fi
-for tool in apt-get dpkg-deb dpkg-shlibdeps file cpack Xvfb xdotool xprop lintian hardening-check \
-    man groff; do
+for tool in apt-get dpkg-deb dpkg-shlibdeps dpkg-parsechangelog file cpack readelf Xvfb xdotool \
+    xprop lintian hardening-check man groff; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL: $tool is missing (scripts/install-deps.sh test installs it)"
         exit 1
@@ -66,24 +74,112 @@ rm -rf "$work"
 mkdir -p "$work"
 started=$SECONDS
 
-echo "== release build in $work/build"
-cmake -S "$source_dir" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DFELD_WARNINGS_AS_ERRORS=ON \
-    >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; exit 1; }
-cmake --build "$work/build" --parallel "$(nproc)" \
-    >"$work/build.log" 2>&1 || { tail -n 50 "$work/build.log"; exit 1; }
+# A fresh tree of the source in $1, its files as new as a checkout made now.
+make_tree() {
+    local tree=$1
+    if [ "$source_is_checkout" = yes ]; then
+        git clone -q "$source_dir" "$tree" || return 1
+        if [ -s "$work/uncommitted.diff" ]; then
+            git -C "$tree" apply --binary "$work/uncommitted.diff" || return 1
+        fi
+    else
+        mkdir -p "$tree" &&
+            tar -C "$source_dir" --exclude=./build -c . | tar -C "$tree" -x -m
+    fi
+}
 
-echo "== cpack"
-(cd "$work/build" && cpack -G DEB -B "$work/out") >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log"; exit 1; }
-debs=("$work"/out/"${package}"_*.deb)
-if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-    cat "$work/cpack.log"
-    echo "FAIL: expected one ${package}_*.deb in $work/out"
+# Builds the package in $work/$1 (source, build, out) and prints the .deb's path.
+build_package() {
+    local folder=$work/$1
+    make_tree "$folder/source" || { echo "FAIL: no source tree in $folder" >&2; return 1; }
+    cmake -S "$folder/source" -B "$folder/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+        -DFELD_WARNINGS_AS_ERRORS=ON -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+        >"$folder/configure.log" 2>&1 || { cat "$folder/configure.log" >&2; return 1; }
+    # The targets the package installs; cpack builds nothing itself.
+    cmake --build "$folder/build" --parallel "$(nproc)" \
+        --target feldoperationen feld_compressed_docs \
+        >"$folder/build.log" 2>&1 || { tail -n 50 "$folder/build.log" >&2; return 1; }
+    (cd "$folder/build" && env -u SOURCE_DATE_EPOCH cpack -G DEB -B "$folder/out") \
+        >"$folder/cpack.log" 2>&1 || { cat "$folder/cpack.log" >&2; return 1; }
+    local debs=("$folder"/out/"${package}"_*.deb)
+    if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+        cat "$folder/cpack.log" >&2
+        echo "FAIL: expected one ${package}_*.deb in $folder/out" >&2
+        return 1
+    fi
+    echo "${debs[0]}"
+}
+
+# Shows how two packages differ: diffoscope where it is installed, else the first differing
+# bytes, the build ids of the two binaries and the listings of both archives.
+show_differences() {
+    local first=$1 second=$2
+    if command -v diffoscope >/dev/null; then
+        diffoscope --no-progress "$first" "$second" | head -n 150
+        return
+    fi
+    cmp "$first" "$second" | head -n 1
+    diff <(ar tv "$first") <(ar tv "$second")
+    diff <(dpkg-deb -c "$first") <(dpkg-deb -c "$second")
+    diff <(dpkg-deb -I "$first") <(dpkg-deb -I "$second")
+    local deb
+    for deb in "$first" "$second"; do
+        dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/feldoperationen >"$work/compared" &&
+            echo "$deb: $(readelf -n "$work/compared" | grep 'Build ID')"
+    done
+}
+
+source_is_checkout=no
+toplevel=$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null || true)
+if [ "$toplevel" = "$(realpath "$source_dir")" ]; then
+    source_is_checkout=yes
+    git -C "$source_dir" diff --binary HEAD >"$work/uncommitted.diff"
+    expected_epoch=$(git -C "$source_dir" log -1 --format=%ct)
+    epoch_source="the last commit, $(git -C "$source_dir" log -1 --format='%h %cI')"
+else
+    expected_epoch=$(dpkg-parsechangelog -l "$source_dir/packaging/changelog" -STimestamp)
+    epoch_source="the newest entry of packaging/changelog"
+fi
+
+echo "== package build in $work/first"
+deb=$(build_package first)
+echo "built $(basename "$deb") in $((SECONDS - started)) s"
+echo "== package build in $work/second-build, umask 0077, TZ=Pacific/Kiritimati"
+second_deb=$(umask 0077 && TZ=Pacific/Kiritimati build_package second-build)
+echo "built it again in $((SECONDS - started)) s in all"
+
+echo "== the two packages and their binaries"
+sha256sum "$deb" "$second_deb"
+if ! cmp -s "$deb" "$second_deb"; then
+    show_differences "$deb" "$second_deb" || true
+    echo "FAIL: two builds of one source give different packages"
     exit 1
 fi
-deb=${debs[0]}
-echo "built $(basename "$deb") in $((SECONDS - started)) s"
+for binary in "$work"/{first,second-build}/build/app/feldoperationen; do
+    echo "$(readelf -n "$binary" | sed -n 's/^ *Build ID: //p')  ${binary#"$work"/}"
+done
+if ! cmp "$work"/{first,second-build}/build/app/feldoperationen; then
+    echo "FAIL: two builds of one source give different binaries"
+    exit 1
+fi
+# Every entry of the package carries the source's time: the files to the second, the archive's
+# members to the minute, as ar lists them.
+expected_time=$(TZ=UTC date -d "@$expected_epoch" '+%Y-%m-%d %H:%M:%S')
+data_times=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time | awk '{print $4, $5}' |
+    sort -u)
+echo "file times in the package: $data_times (expected $expected_time, $epoch_source)"
+if [ "$data_times" != "$expected_time" ]; then
+    echo "FAIL: the package's files do not all carry the time of $epoch_source"
+    exit 1
+fi
+member_times=$(TZ=UTC ar tv "$deb" | awk '{print $4, $5, $6, $7}' | sort -u)
+expected_member_time=$(TZ=UTC date -d "@$expected_epoch" '+%b %e %H:%M %Y' |
+    awk '{$1 = $1; print}')
+if [ "$member_times" != "$expected_member_time" ]; then
+    echo "FAIL: the package's members carry '$member_times', not $expected_member_time"
+    exit 1
+fi
+echo "the two packages are identical, and so are their binaries"
 
 # The control data: the name, and dependencies found by dpkg-shlibdeps (the Qt and C
 # libraries) beside the fonts.
@@ -154,7 +250,7 @@ echo "== apt-get install ./$(basename "$deb")"
 before=$(dpkg-query -W -f='${Package}:${Status}\n' | sed -n 's/:install ok installed$//p' | sort)
 # From here on the package (and anything it brought) is removed on the way out.
 installed_here=("$package")
-if ! (cd "$work/out" && DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
+if ! (cd "$(dirname "$deb")" && DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
     -o DPkg::Lock::Timeout=300 "./$(basename "$deb")") >"$work/install.log" 2>&1; then
     cat "$work/install.log"
     echo "FAIL: apt-get install"
