@@ -9,13 +9,10 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
-#include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QLoggingCategory>
 #include <QPointer>
 
-#include <cmath>
-#include <cstdlib>
 #include <optional>
 
 Q_LOGGING_CATEGORY(lcGuard, "feld.accessibility.guard")
@@ -63,7 +60,6 @@ enum class Check {
     TextRange,    // 0 <= start <= end <= text length, or end -1 for the end: the bridge measures
                   // every character of the range
     InsertLength, // 0 <= length <= the text's length: the bridge makes the text that long
-    ValueInRange, // a number within the value's minimum and maximum
 };
 
 struct Rule
@@ -165,8 +161,8 @@ constexpr Rule allowList[] = {
     {Kind::Any, Value, Get, "MinimumValue", "ss", None},
     {Kind::Any, Value, Get, "MaximumValue", "ss", None},
     {Kind::Any, Value, Get, "MinimumIncrement", "ss", None},
-    {Kind::ScrollBar, Value, Set, "CurrentValue", "ssv", OwnCheck}, // the nearest position
-    {Kind::Any, Value, Set, "CurrentValue", "ssv", ValueInRange},
+    // The nearest position; Qt's own conversion of a far-off value to a position is undefined.
+    {Kind::ScrollBar, Value, Set, "CurrentValue", "ssv", OwnCheck},
 
     {Kind::ItemView, Table, Get, "NRows", "ss", None},
     {Kind::ItemView, Table, Get, "NColumns", "ss", None},
@@ -198,6 +194,11 @@ constexpr Rule allowList[] = {
 
 // Far beyond any screen, and far from overflowing when a window's place is added.
 constexpr int maxCoordinate = 1 << 24;
+
+bool OnAScreen(int coordinate)
+{
+    return -maxCoordinate <= coordinate && coordinate <= maxCoordinate;
+}
 constexpr uint lastTextBoundary = 6; // line end
 
 struct Refusal
@@ -306,7 +307,7 @@ std::optional<QString> OutsideTheObject(Check check, QAccessibleInterface *objec
         }
         return std::nullopt;
     case Point:
-        if (std::abs(integer(0)) > maxCoordinate || std::abs(integer(1)) > maxCoordinate) {
+        if (!OnAScreen(integer(0)) || !OnAScreen(integer(1))) {
             return QStringLiteral("(%1, %2) is off any screen").arg(integer(0)).arg(integer(1));
         }
         return std::nullopt;
@@ -328,16 +329,6 @@ std::optional<QString> OutsideTheObject(Check check, QAccessibleInterface *objec
             return QStringLiteral("the length %1 is not within the %2 characters given")
                 .arg(integer(2))
                 .arg(given);
-        }
-        return std::nullopt;
-    }
-    case ValueInRange: {
-        QAccessibleValueInterface *value = object->valueInterface();
-        bool isNumber = false;
-        const double wanted = arguments.at(2).value<QDBusVariant>().variant().toDouble(&isNumber);
-        if (!isNumber || !std::isfinite(wanted) || wanted < value->minimumValue().toDouble() ||
-            wanted > value->maximumValue().toDouble()) {
-            return QStringLiteral("the value is not within the minimum and maximum");
         }
         return std::nullopt;
     }
@@ -410,7 +401,8 @@ public:
 
     QString introspect(const QString &path) const override
     {
-        return bridge_ ? bridge_->introspect(path) : QString();
+        QDBusVirtualObject *bridge = Bridge(QDBusConnection(QStringLiteral("a11y")));
+        return bridge ? bridge->introspect(path) : QString();
     }
 
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
@@ -442,7 +434,8 @@ public:
     }
 
 private:
-    QDBusVirtualObject *Bridge(const QDBusConnection &connection)
+    // Found once it is there: the bridge's only child that is a virtual object.
+    QDBusVirtualObject *Bridge(const QDBusConnection &connection) const
     {
         if (bridge_ == nullptr) {
             if (QObject *owner = connection.objectRegisteredAt(bridgePath)) {
@@ -459,8 +452,8 @@ private:
         return bridge_;
     }
 
-    QPointer<QDBusVirtualObject> bridge_;
-    bool missed_ = false;
+    mutable QPointer<QDBusVirtualObject> bridge_;
+    mutable bool missed_ = false;
 };
 
 BusGuard &Guard()

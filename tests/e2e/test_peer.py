@@ -606,10 +606,27 @@ class Suite:
                         (True, (expected,)), f"Edit1 GetText({start}, {end})")
 
     def test_lengths_and_ranges_are_bounded(self):
-        """An insertion longer than its text, or a range the bridge would measure character by
-        character beyond the text, is refused at once; within bounds they are answered."""
+        """An insertion longer than its text, a range the bridge would measure character by
+        character beyond the text, a point off any screen and a text boundary that does not
+        exist are refused at once; within bounds they are answered."""
         self.start()
         edit3 = self.edits()["Zahlennbereich absolut"]
+        frame = self.run.window
+        for node, interface, method, signature, *args in (
+                (edit3, "Text", "GetOffsetAtPoint", "iiu", INT_MAX, INT_MAX, 1),
+                (edit3, "Text", "GetOffsetAtPoint", "iiu", INT_MIN, 0, 0),
+                (frame, "Component", "GetAccessibleAtPoint", "iiu", INT_MAX, 0, 1),
+                (frame, "Component", "GetAccessibleAtPoint", "iiu", 0, -2**25, 0),
+                (edit3, "Text", "GetTextAtOffset", "iu", 0, 7),
+                (edit3, "Text", "GetTextBeforeOffset", "iu", 0, 2**32 - 1)):
+            outcome = self.peer.call(node, interface, method, signature, *args)
+            check(refused_with(outcome, "InvalidArgs"), f"{method}{tuple(args)}: {outcome}")
+        x, y, width, height = program.extents(edit3)
+        ok, (found,) = self.peer.call(frame, "Component", "GetAccessibleAtPoint", "iiu",
+                                      x + width // 2, y + height // 2, 0)
+        check(ok and found[1] == edit3.path, f"the object at Edit3's middle: {found}")
+        check_equal(self.peer.call(edit3, "Text", "GetTextAtOffset", "iu", 0, 6)[0], True,
+                    "GetTextAtOffset at the last boundary type")
         self.peer.call(edit3, "EditableText", "SetTextContents", "s", "10")
         for position, text, length in ((0, "", INT_MAX - 1), (0, "", INT_MAX), (0, "5", 2),
                                        (0, "5", -1), (0, "", INT_MIN), (1, "x" * 1000, 10**6)):
