@@ -59,7 +59,7 @@ enum class Check {
     Point,        // the bridge adds the window's place to the point, so it stays within a screen
     TextRange,    // 0 <= start <= end <= text length, or end -1 for the end: the bridge measures
                   // every character of the range
-    InsertLength, // 0 <= length <= the text's length: the bridge makes the text that long
+    InsertLength, // 0 <= length <= the given text's length: the bridge makes the text that long
 };
 
 struct Rule
@@ -76,12 +76,15 @@ using enum Interface;
 using enum Call;
 using enum Check;
 
-// Every call Qt's bridge gets. Properties are read (Get, "ss") and written (Set, "ssv") through
-// org.freedesktop.DBus.Properties; GetAll has no row (the bridge reads a property name it does
-// not carry). Left out of what Qt's bridge declares: Text.GetBoundedRanges (never answered),
-// Value.SetCurrentValue (the bridge reads the value where a property write carries it: write
-// the property CurrentValue) and Application.GetApplicationBusAddress (not answered). Not
-// declared but called by libatspi: Accessible.GetInterfaces.
+// The calls Qt's bridge gets, one row each. A call passes when it goes to an object that claims
+// the interface (Claims), names a member with a row for the object's kind, carries the row's
+// signature and passes its check. Properties are read (Get, "ss") and written (Set, "ssv")
+// through org.freedesktop.DBus.Properties; GetAll has no row (the bridge reads a property name
+// it does not carry). Declared by the bridge but left out: Text.GetBoundedRanges (never
+// answered), Value.SetCurrentValue (the bridge reads the value where a property write carries
+// it: write the property CurrentValue) and Application.GetApplicationBusAddress (declined by
+// the bridge; libatspi asks for it and goes on without). Not declared but called by libatspi:
+// Accessible.GetInterfaces.
 constexpr Rule allowList[] = {
     {Kind::Any, Accessible, Get, "Name", "ss", None},
     {Kind::Any, Accessible, Get, "Description", "ss", None},
