@@ -15,7 +15,8 @@
 
 #include <optional>
 
-Q_LOGGING_CATEGORY(lcGuard, "feld.accessibility.guard")
+// Each refusal, for QT_LOGGING_RULES="feld.accessibility.guard.debug=true".
+Q_LOGGING_CATEGORY(lcGuard, "feld.accessibility.guard", QtWarningMsg)
 
 namespace {
 
