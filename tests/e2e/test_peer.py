@@ -1,8 +1,10 @@
-"""The program as other programs on the accessibility bus meet it: a hostile peer that calls
-every Table, Text, Value, Selection, EditableText and Action method the window answers, with
-arguments out of range, and what a screen reader needs to find: read-outs at their scroll bars,
-the selected position at the list, named table columns, a fill's result as a notification, and
-a walk of the whole tree in a short time with every table cell still reachable.
+"""The program as other programs on the accessibility bus meet it: a hostile peer that calls every
+Table, Text, Value, Selection, EditableText and Action method the window answers, with arguments
+out of range, calls while the program starts, of interfaces an object does not claim, of members
+and properties no interface declares, and with lengths, ranges, points and boundaries beyond the
+object; and what a screen reader needs to find: read-outs at their scroll bars, the selected
+position at the list, named table columns, a fill's result as a notification, and a walk of the
+whole tree in a short time with every table cell still reachable.
 
 The calls go straight over D-Bus (Gio), so that also methods of interfaces an object does not
 list can be tried, as any program could.
