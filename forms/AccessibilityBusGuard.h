@@ -1,10 +1,10 @@
 #pragma once
 
-// Stands between the accessibility bus and Qt's bridge to it, which trusts the calls it gets:
-// a call with arguments other than the method declares, a value set by calling
-// SetCurrentValue rather than writing the property, or any call of Properties.GetAll makes it
-// read past them (a crash); a text range of billions of characters makes it measure each one
-// (a hang); GetBoundedRanges is never answered. The guard answers each of these with a D-Bus
-// error and hands everything else to Qt's bridge unchanged. It takes its place whenever the
-// bridge comes up.
+// Stands at the path of Qt's bridge to the accessibility bus, which trusts the calls it gets: a
+// call with missing arguments, a method of an interface the object does not have, or an index
+// or offset outside the object makes it read past what it has (a crash) or work for minutes (a
+// hang). The guard hands a call to the bridge only when the allow-list in its source holds a
+// row for it, and answers every other call with a D-Bus error. It takes the bridge's path as
+// accessibility comes on, before the bridge can register there, so that no call ever reaches
+// the bridge unguarded; it finds the bridge afterwards, and refuses calls until then.
 void GuardAccessibilityBus();

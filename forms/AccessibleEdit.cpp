@@ -227,8 +227,10 @@ void AccessibleEdit::setCursorPosition(int position)
 
 QString AccessibleEdit::text(int startOffset, int endOffset) const
 {
-    if (endOffset == -1) {
-        endOffset = characterCount();
+    // A range that runs past the end (or to -1) ends at the end, as screen readers expect.
+    const int count = characterCount();
+    if (endOffset == -1 || endOffset > count) {
+        endOffset = count;
     }
     if (!IsRange(startOffset, endOffset)) {
         return {};

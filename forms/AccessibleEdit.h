@@ -8,8 +8,9 @@ class TEdit;
 
 // What a screen reader sees of an edit box: its text, caret and selection, and the text around
 // any offset by character, word, sentence, line or paragraph. Every query answers at once for
-// any argument; an offset outside the text gets an empty answer. An edit box that takes no
-// input (disabled or read-only) refuses every write, whoever asks.
+// any argument; an offset outside the text gets an empty answer, and a range of text that
+// runs past the end gives the text to the end. An edit box that takes no input (disabled or
+// read-only) refuses every write, whoever asks.
 class AccessibleEdit : public QAccessibleWidget,
                        public QAccessibleTextInterface,
                        public QAccessibleEditableTextInterface

@@ -1,8 +1,10 @@
-"""The program as other programs on the accessibility bus meet it: a hostile peer that calls
-every Table, Text, Value, Selection, EditableText and Action method the window answers, with
-arguments out of range, and what a screen reader needs to find: read-outs at their scroll bars,
-the selected position at the list, named table columns, a fill's result as a notification, and
-a walk of the whole tree in a short time with every table cell still reachable.
+"""The program as other programs on the accessibility bus meet it: a hostile peer that calls every
+Table, Text, Value, Selection, EditableText and Action method the window answers, with arguments
+out of range, calls while the program starts, of interfaces an object does not claim, of members
+and properties no interface declares, and with lengths, ranges, points and boundaries beyond the
+object; and what a screen reader needs to find: read-outs at their scroll bars, the selected
+position at the list, named table columns, a fill's result as a notification, and a walk of the
+whole tree in a short time with every table cell still reachable.
 
 The calls go straight over D-Bus (Gio), so that also methods of interfaces an object does not
 list can be tried, as any program could.
@@ -14,6 +16,7 @@ Prints one line per test and, last, "N passed, N failed". Exits 0 only when all 
 import math
 import os
 import sys
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -38,23 +41,23 @@ class Peer:
 
     def __init__(self, run):
         self.run = run
-        address = Gio.bus_get_sync(Gio.BusType.SESSION).call_sync(
-            "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, None,
-            Gio.DBusCallFlags.NONE, 5000).unpack()[0]
-        self.bus = Gio.DBusConnection.new_for_address_sync(
-            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None)
+        self.bus = accessibility_bus()
         self.slowest = (0.0, None)
 
     def call(self, node, interface, method, signature="", *args):
         """(True, result) or (False, error message); fails the test when the call takes longer
         than ANSWER_SECONDS or the program stops answering."""
-        what = f"{interface}.{method}{args} on {node.getRoleName()} {node.name!r}"
+        return self.call_at(node.path, f"{node.getRoleName()} {node.name!r}", interface, method,
+                            signature, *args)
+
+    def call_at(self, path, what, interface, method, signature="", *args):
+        """The same at a path of the program's, for the object described by what. An error's
+        message starts with its D-Bus name, as in "GDBus.Error:org.freedesktop.DBus.Error.X"."""
+        what = f"{interface}.{method}{args} on {what}"
         started = time.monotonic()
         try:
             reply = self.bus.call_sync(
-                node.app.bus_name, node.path,
-                interface if interface.startswith("org.") else "org.a11y.atspi." + interface, method,
+                self.run.window.app.bus_name, path, atspi_interface(interface), method,
                 GLib.Variant(f"({signature})", args) if signature else None, None,
                 Gio.DBusCallFlags.NONE, 10000)
             outcome = (True, reply.unpack())
@@ -67,6 +70,75 @@ class Peer:
         check(took <= ANSWER_SECONDS, f"{what} took {took:.3f} s")
         check(not (not outcome[0] and "Timeout" in outcome[1]), f"{what} timed out")
         return outcome
+
+
+def accessibility_bus():
+    """A connection of our own to the session's accessibility bus."""
+    address = Gio.bus_get_sync(Gio.BusType.SESSION).call_sync(
+        "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, None,
+        Gio.DBusCallFlags.NONE, 5000).unpack()[0]
+    return Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+        | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None)
+
+
+def atspi_interface(name):
+    return name if name.startswith("org.") else "org.a11y.atspi." + name
+
+
+def refused_with(outcome, error):
+    """Whether an answer is the D-Bus error org.freedesktop.DBus.Error.<error>."""
+    ok, message = outcome
+    return not ok and message.startswith(f"GDBus.Error:org.freedesktop.DBus.Error.{error}:")
+
+
+class Flood(threading.Thread):
+    """From before the program joins the accessibility bus until stopped: every bus name that
+    joins gets, again and again, property reads and writes that carry no arguments and Table
+    calls, at the application's path and at the first accessible ids. The calls expect no
+    answer, so that they come as fast as the bus takes them."""
+
+    ROOT = "/org/a11y/atspi/accessible/root"
+    # Qt numbers its accessible objects from 2^31 on, in the order they are asked for.
+    PATHS = [ROOT] + [f"/org/a11y/atspi/accessible/{2**31 + n}" for n in range(40)]
+    CALLS = (("org.freedesktop.DBus.Properties", "Get"),
+             ("org.freedesktop.DBus.Properties", "GetAll"),
+             ("org.freedesktop.DBus.Properties", "Set"),
+             ("org.a11y.atspi.Table", "GetRowHeader"))
+
+    def __init__(self):
+        super().__init__(daemon=True)
+        self.bus = accessibility_bus()
+        self.known = set(self._names()) | {self.bus.get_unique_name()}
+        self.flooded = set()
+        self.sent = 0
+        self.stopping = threading.Event()
+
+    def _names(self):
+        return self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                  "org.freedesktop.DBus", "ListNames", None, None,
+                                  Gio.DBusCallFlags.NONE, 5000).unpack()[0]
+
+    def run(self):
+        while not self.stopping.is_set():
+            self.flooded |= {name for name in self._names()
+                             if name.startswith(":") and name not in self.known}
+            for name in self.flooded:
+                for path in self.PATHS:
+                    for interface, member in self.CALLS:
+                        message = Gio.DBusMessage.new_method_call(name, path, interface, member)
+                        message.set_flags(Gio.DBusMessageFlags.NO_REPLY_EXPECTED)
+                        try:
+                            self.bus.send_message(message, Gio.DBusSendMessageFlags.NONE)
+                        except GLib.Error:
+                            continue  # a name that went away
+                        self.sent += 1
+            time.sleep(0.001)
+
+    def stop(self):
+        self.stopping.set()
+        self.join(10)
+        self.bus.close_sync(None)
 
 
 def refused(outcome):
@@ -139,6 +211,31 @@ class Suite:
 
     # -- tests, in the order they run ---------------------------------------------------------
 
+    def test_calls_from_the_first_moment(self):
+        """Calls that come while the program starts, from the moment it joins the accessibility
+        bus on, before its window is up, and none of them ends it."""
+        flood = Flood()
+        flood.start()
+        try:
+            self.start()
+        finally:
+            flood.stop()
+        pids = set()
+        for name in flood.flooded:
+            try:
+                pids.add(self.peer.bus.call_sync(
+                    "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                    "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)), None,
+                    Gio.DBusCallFlags.NONE, 5000).unpack()[0])
+            except GLib.Error:
+                continue  # a name that has gone
+        check(self.run.process.pid in pids, "the flood never reached the program")
+        self.figures.append(f"start-up flood: {flood.sent} calls until the window was up")
+        self.run.settle()
+        check(self.run.running(), "the program ended under the start-up flood")
+        check_equal(self.peer.call(self.run.window, "Accessible", "GetRole"),
+                    (True, (pyatspi.ROLE_FRAME,)), "the window's role after the flood")
+
     def test_table_calls_out_of_range(self):
         self.start()
         self.set_count("End")
@@ -149,7 +246,8 @@ class Suite:
                                           ("Position und Wert", pyatspi.ROLE_TABLE, 10000, 2)):
             node = self.find(role, name)
             call = self.peer.call
-            check_equal(call(node, "Table", "GetNRows"), (True, (rows,)), f"{name} rows")
+            check_equal(call(node, "org.freedesktop.DBus.Properties", "Get", "ss",
+                             "org.a11y.atspi.Table", "NRows"), (True, (rows,)), f"{name} rows")
             outside = [(r, c) for r in (-1, rows, 5000 if rows < 5000 else rows + 1, INT_MAX,
                                         INT_MIN) for c in (0, -1)]
             outside += [(0, columns), (0, INT_MAX), (INT_MIN, INT_MIN)]
@@ -365,12 +463,202 @@ class Suite:
             check_equal((table.getAccessibleAt(row, 0).name, table.getAccessibleAt(row, 1).name),
                         (str(row + 1), lines.getAccessibleAt(row, 0).name), f"table row {row}")
 
+    def probes(self):
+        """The window's objects, the application's and one of each item kind: a list line, a
+        grid cell and a column header, as (path, description, node or None)."""
+        lines = self.find(pyatspi.ROLE_LIST, "Feldelemente").queryTable()
+        if lines.nRows == 0:
+            self.fill("Zufallszahlen", 10)
+        table = self.find(pyatspi.ROLE_TABLE, "Position und Wert").queryTable()
+        items = [lines.getAccessibleAt(0, 0), table.getAccessibleAt(0, 1),
+                 table.getColumnHeader(1)]
+        return ([(node.path, f"{node.getRoleName()} {node.name!r}", node)
+                 for node in items + list(self.run.nodes())]
+                + [(Flood.ROOT, "the application", None)])
+
+    # One call of each interface, of the kinds that crashed Qt's bridge on an object without
+    # that interface: Table calls on list lines and grid cells, a text deletion on a scroll bar.
+    UNCLAIMED_CALLS = {
+        "Table": [("Method", "AddRowSelection", "i", 0), ("Method", "RemoveRowSelection", "i", 0),
+                  ("Method", "GetRowHeader", "i", 0), ("Method", "GetRowDescription", "i", 0),
+                  ("Method", "GetRowColumnExtentsAtIndex", "i", 0),
+                  ("Method", "GetSelectedRows", ""), ("Method", "IsSelected", "ii", 0, 0),
+                  ("Method", "GetIndexAt", "ii", 0, 0), ("Get", "Caption"),
+                  ("Get", "NSelectedColumns")],
+        "EditableText": [("Method", "DeleteText", "ii", 1, INT_MIN),
+                         ("Method", "InsertText", "isi", 0, "5", 1)],
+        "Text": [("Method", "GetText", "ii", 0, -1), ("Get", "CharacterCount")],
+        "Value": [("Get", "CurrentValue")],
+        "Component": [("Method", "GetExtents", "u", 0)],
+        "Action": [("Method", "DoAction", "i", 0)],
+        "Application": [("Method", "GetLocale", "u", 0), ("Get", "ToolkitName")],
+    }
+
+    def test_interfaces_an_object_does_not_claim(self):
+        """Every object refuses the calls of each interface that its GetInterfaces does not
+        list, and answers those of one it lists."""
+        run = self.start()
+        for path, what, _node in self.probes():
+            ok, (claimed,) = self.peer.call_at(path, what, "Accessible", "GetInterfaces")
+            check(ok and "org.a11y.atspi.Accessible" in claimed, f"{what} lists {claimed}")
+            for interface, calls in self.UNCLAIMED_CALLS.items():
+                if atspi_interface(interface) in claimed:
+                    continue
+                for kind, member, *signature_and_args in calls:
+                    if kind == "Get":
+                        outcome = self.peer.call_at(
+                            path, what, "org.freedesktop.DBus.Properties", "Get", "ss",
+                            atspi_interface(interface), member)
+                    else:
+                        outcome = self.peer.call_at(path, what, interface, member,
+                                                    *signature_and_args)
+                    check(refused_with(outcome, "UnknownInterface"),
+                          f"{interface}.{member} on {what}, which lists {claimed}: {outcome}")
+            check_equal(self.peer.call_at(path, what, "Accessible", "GetChildCount")[0], False,
+                        f"{what}: a method that Accessible does not declare")
+        check(run.running(), "the program ended")
+        # The equal-value bar still holds its value, and the read-out its text.
+        check_equal(program.value_of(self.bars()["Wert der gleichen Elemente"]), 10.0,
+                    "the equal-value bar")
+        check_equal(program.text_of(self.edits()["Wert der gleichen Elemente"]), "10",
+                    "the equal-value read-out")
+
+    def test_properties_members_other_than_get_and_set(self):
+        """Of org.freedesktop.DBus.Properties, only Get(ss) and Set(ssv) of a declared property
+        are answered: any other member or arity is refused, and a write of a property that is
+        only read."""
+        self.start()
+        button = self.find(pyatspi.ROLE_PUSH_BUTTON, "Zufallszahlen")
+        edit3 = self.edits()["Zahlennbereich absolut"]
+        frame = self.run.window
+        properties = "org.freedesktop.DBus.Properties"
+        members = [("_", ""), ("GetAll", "s", "org.a11y.atspi.Accessible"), ("Get", ""),
+                   ("Get", "s", "org.a11y.atspi.Accessible"), ("Set", ""),
+                   ("Set", "ss", "org.a11y.atspi.Value", "CurrentValue"),
+                   ("Get", "sss", "org.a11y.atspi.Accessible", "Name", "x"),
+                   ("GetName", ""), ("Introspect", "")]
+        for node in (button, edit3, frame):
+            for member, *signature_and_args in members:
+                outcome = self.peer.call(node, properties, member, *signature_and_args)
+                check(refused_with(outcome, "UnknownMethod"),
+                      f"Properties.{member}{tuple(signature_and_args)} on {node.name!r}: "
+                      f"{outcome}")
+        # A property that is only read refuses a write; declared ones answer.
+        outcome = self.peer.call(button, properties, "Set", "ssv", "org.a11y.atspi.Accessible",
+                                 "Name", GLib.Variant("s", "x"))
+        check(refused_with(outcome, "UnknownProperty"), f"a write of Name: {outcome}")
+        check_equal(self.peer.call(button, properties, "Get", "ss", "org.a11y.atspi.Accessible",
+                                   "Name"), (True, ("Zufallszahlen",)), "the button's name")
+
+    def test_properties_that_are_not_declared(self):
+        """Properties that Qt's bridge would turn into a call of the method of that name, which
+        then reads the arguments a property read does not carry, and properties no interface
+        declares, are refused; declared ones answer."""
+        self.start()
+        button = self.find(pyatspi.ROLE_PUSH_BUTTON, "Zufallszahlen")
+        edit3 = self.edits()["Zahlennbereich absolut"]
+        frame = self.run.window
+        table = self.find(pyatspi.ROLE_TABLE, "Position und Wert")
+        properties = "org.freedesktop.DBus.Properties"
+        for node, interface, name in ((edit3, "Text", "BoundedRanges"),
+                                      (edit3, "Text", "RangeExtents"),
+                                      (edit3, "Text", "OffsetAtPoint"),
+                                      (edit3, "Text", "TextAtOffset"),
+                                      (frame, "Component", "AccessibleAtPoint"),
+                                      (table, "Component", "AccessibleAtPoint"),
+                                      (table, "Table", "AccessibleAt"),
+                                      (table, "Accessible", "ChildAtIndex"),
+                                      (button, "Accessible", "Nonsense")):
+            outcome = self.peer.call(node, properties, "Get", "ss", atspi_interface(interface),
+                                     name)
+            check(refused_with(outcome, "UnknownProperty"),
+                  f"the property {interface}.{name} of {node.name!r}: {outcome}")
+        check_equal(self.peer.call(edit3, properties, "Get", "ss", "org.a11y.atspi.Text",
+                                   "CharacterCount"), (True, (2,)), "Edit3's character count")
+
+    def test_child_index_outside_the_children(self):
+        """GetChildAtIndex past the last child, on every object: an error, or no object where
+        the list and the grid answer it themselves."""
+        self.start()
+        for path, what, node in self.probes():
+            ok, (count,) = self.peer.call_at(path, what, "org.freedesktop.DBus.Properties", "Get",
+                                             "ss", "org.a11y.atspi.Accessible", "ChildCount")
+            check(ok, f"{what}: no child count")
+            for index in sorted({count, count + 1, 2, 5, 10**7, INT_MAX, -1, INT_MIN}):
+                if 0 <= index < count:
+                    continue
+                outcome = self.peer.call_at(path, what, "Accessible", "GetChildAtIndex", "i",
+                                            index)
+                check(refused(outcome), f"{what} GetChildAtIndex({index}) of {count}: {outcome}")
+            if count > 0:
+                ok, (child,) = self.peer.call_at(path, what, "Accessible", "GetChildAtIndex", "i",
+                                                 count - 1)
+                check(ok and child[1] != "/org/a11y/atspi/null", f"{what}: no last child")
+
+    def test_text_ranges_end_at_the_end(self):
+        """A range of text that runs past the end gives the text to the end; one that starts
+        outside the text gives nothing."""
+        self.start()
+        self.set_count("Home")
+        edit1 = self.edits()["Anzahl der Elemente"]  # shows "10"
+        for start, end, expected in ((0, 3, "10"), (0, INT_MAX, "10"), (1, 99, "0"),
+                                     (0, -1, "10"), (0, 2, "10"), (0, 1, "1"), (2, 5, ""),
+                                     (3, 5, ""), (-1, 2, ""), (2, 1, ""), (INT_MIN, INT_MAX, "")):
+            check_equal(self.peer.call(edit1, "Text", "GetText", "ii", start, end),
+                        (True, (expected,)), f"Edit1 GetText({start}, {end})")
+
+    def test_lengths_and_ranges_are_bounded(self):
+        """An insertion longer than its text, a range the bridge would measure character by
+        character beyond the text, a point off any screen and a text boundary that does not
+        exist are refused at once; within bounds they are answered."""
+        self.start()
+        edit3 = self.edits()["Zahlennbereich absolut"]
+        frame = self.run.window
+        for node, interface, method, signature, *args in (
+                (edit3, "Text", "GetOffsetAtPoint", "iiu", INT_MAX, INT_MAX, 1),
+                (edit3, "Text", "GetOffsetAtPoint", "iiu", INT_MIN, 0, 0),
+                (frame, "Component", "GetAccessibleAtPoint", "iiu", INT_MAX, 0, 1),
+                (frame, "Component", "GetAccessibleAtPoint", "iiu", 0, -2**25, 0),
+                (edit3, "Text", "GetTextAtOffset", "iu", 0, 7),
+                (edit3, "Text", "GetTextBeforeOffset", "iu", 0, 2**32 - 1)):
+            outcome = self.peer.call(node, interface, method, signature, *args)
+            check(refused_with(outcome, "InvalidArgs"), f"{method}{tuple(args)}: {outcome}")
+        x, y, width, height = program.extents(edit3)
+        ok, (found,) = self.peer.call(frame, "Component", "GetAccessibleAtPoint", "iiu",
+                                      x + width // 2, y + height // 2, 0)
+        check(ok and found[1] == edit3.path, f"the object at Edit3's middle: {found}")
+        check_equal(self.peer.call(edit3, "Text", "GetTextAtOffset", "iu", 0, 6)[0], True,
+                    "GetTextAtOffset at the last boundary type")
+        self.peer.call(edit3, "EditableText", "SetTextContents", "s", "10")
+        for position, text, length in ((0, "", INT_MAX - 1), (0, "", INT_MAX), (0, "5", 2),
+                                       (0, "5", -1), (0, "", INT_MIN), (1, "x" * 1000, 10**6)):
+            outcome = self.peer.call(edit3, "EditableText", "InsertText", "isi", position, text,
+                                     length)
+            check(refused_with(outcome, "InvalidArgs"),
+                  f"InsertText({position}, {len(text)} characters, {length}): {outcome}")
+        for start, end in ((0, INT_MAX), (-5, 1), (2, 1), (INT_MIN, -1), (0, 3)):
+            for interface, method, *rest in (("Text", "GetRangeExtents", "iiu", 0),
+                                             ("EditableText", "CutText", "ii")):
+                signature = rest[0]
+                outcome = self.peer.call(edit3, interface, method, signature, start, end,
+                                         *rest[1:])
+                check(refused_with(outcome, "InvalidArgs"),
+                      f"{method}({start}, {end}): {outcome}")
+        check_equal(program.text_of(edit3), "10", "Edit3 after the refused calls")
+        ok, extents = self.peer.call(edit3, "Text", "GetRangeExtents", "iiu", 0, -1, 0)
+        check(ok and extents[2] > 0, f"the extents of Edit3's text: {extents}")
+        check_equal(self.peer.call(edit3, "EditableText", "InsertText", "isi", 2, "57", 1),
+                    (True, (True,)), "an insertion of one of two characters")
+        check_equal(program.text_of(edit3), "105", "Edit3 after the insertion")
+        self.peer.call(edit3, "EditableText", "SetTextContents", "s", "10")
+
     def test_every_action(self):
         """Last: one of the actions is the close button's."""
         run = self.start()
         closing = None
         for node in list(run.nodes()):
-            ok, (count,) = self.peer.call(node, "Action", "GetNActions")
+            ok, (count,) = self.peer.call(node, "org.freedesktop.DBus.Properties", "Get", "ss",
+                                          "org.a11y.atspi.Action", "NActions")
             for index in (-1, count, INT_MAX, INT_MIN):
                 for method in ("DoAction", "GetName", "GetDescription", "GetKeyBinding"):
                     self.peer.call(node, "Action", method, "i", index)

@@ -114,6 +114,8 @@ private slots:
     void editTextQueriesAnswerEverywhere();
     void editUnitsOfAText_data();
     void editUnitsOfAText();
+    void editTextRanges_data();
+    void editTextRanges();
     void editCharacterPlaces_data();
     void editCharacterPlaces();
     void editWrites_data();
@@ -235,6 +237,36 @@ void TestAccessibility::editUnitsOfAText()
         unit = Ask(text, &QAccessibleTextInterface::textAfterOffset, unit.start, type);
     }
     QCOMPARE(walked, units);
+}
+
+void TestAccessibility::editTextRanges_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("all") << 0 << 5 << "10000";
+    QTest::newRow("to -1") << 0 << -1 << "10000";
+    QTest::newRow("past the end") << 0 << 6 << "10000";
+    QTest::newRow("far past the end") << 2 << INT_MAX << "000";
+    QTest::newRow("inside") << 1 << 3 << "00";
+    QTest::newRow("empty at the end") << 5 << 9 << "";
+    QTest::newRow("start past the end") << 6 << 9 << "";
+    QTest::newRow("start before the text") << -1 << 3 << "";
+    QTest::newRow("reversed") << 3 << 1 << "";
+    QTest::newRow("end below -1") << 0 << -2 << "";
+    QTest::newRow("extremes") << INT_MIN << INT_MAX << "";
+}
+
+// A range that runs past the end gives the text to the end, as screen readers expect of an
+// edit box; one that starts outside the text or is reversed gives nothing.
+void TestAccessibility::editTextRanges()
+{
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, expected);
+    TEdit edit(nullptr);
+    edit.setText("10000");
+    QCOMPARE(AccessibleOf(&edit)->textInterface()->text(start, end), expected);
 }
 
 void TestAccessibility::editCharacterPlaces_data()
