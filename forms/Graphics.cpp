@@ -229,7 +229,9 @@ QColor FaceBehind(QWidget &widget)
 
 // A text in a fixed colour, kept readable on the face it stands on, worked out again whenever
 // the widget's palette changes: the desktop's palette changes every widget's, a parent's colours
-// those of its children.
+// those of its children. The work waits until the change has reached every widget: Qt hands a
+// new desktop palette to the widgets in no particular order, and a parent not yet reached would
+// still paint the old face.
 class ReadableTextKeeper : public QObject
 {
 public:
@@ -247,8 +249,16 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == &widget_ && event->type() == QEvent::PaletteChange && !applying_) {
-            Apply();
+        if (watched == &widget_ && event->type() == QEvent::PaletteChange && !applying_ &&
+            !pending_) {
+            pending_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    pending_ = false;
+                    Apply();
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
@@ -292,6 +302,7 @@ private:
     QWidget &widget_;
     QColor color_;
     bool applying_ = false;
+    bool pending_ = false;
 };
 
 } // namespace

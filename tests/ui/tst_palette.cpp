@@ -195,7 +195,10 @@ std::vector<ShownText> TextsInSystemColours()
 
 QImage RenderedWindow()
 {
+    // A palette change reaches the widgets from the event loop, and what they work out from it
+    // follows in posted events of their own: both have run before the window is read.
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
     return Form1->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
