@@ -155,6 +155,12 @@ void SetRoles(QWidget &widget, std::initializer_list<RoleColor> colors)
     if (auto *scrollArea = qobject_cast<QAbstractScrollArea *>(&widget)) {
         DesktopPaletteKeeper::KeepOn(*scrollArea->horizontalScrollBar());
         DesktopPaletteKeeper::KeepOn(*scrollArea->verticalScrollBar());
+        // The viewport paints the control's face with the control's colours, also where a
+        // desktop theme handed it a palette of its own.
+        QWidget &viewport = *scrollArea->viewport();
+        if (viewport.testAttribute(Qt::WA_SetPalette)) {
+            viewport.setPalette(QPalette());
+        }
     }
 }
 
@@ -227,25 +233,23 @@ QColor FaceBehind(QWidget &widget)
     return QColor::fromRgb(mostCommon->first);
 }
 
-// A text in a fixed colour, kept readable on the face it stands on, worked out again whenever
-// the widget's palette changes: the desktop's palette changes every widget's, a parent's colours
-// those of its children. The work waits until the change has reached every widget: Qt hands a
-// new desktop palette to the widgets in no particular order, and a parent not yet reached would
-// still paint the old face.
-class ReadableTextKeeper : public QObject
+// The fixed colours a widget was given, kept on it. They are set again whenever its palette
+// changes: a desktop theme may hand every widget a palette of its own when its settings change
+// (qt6ct does), and a text's colour is worked out anew, readable on the face it then stands on.
+// The work waits until the change has reached every widget: Qt hands a new desktop palette to
+// the widgets in no particular order, and a parent not yet reached would still paint the old
+// face.
+class FixedColorKeeper : public QObject
 {
 public:
-    static void Keep(QWidget &widget, TColor color)
+    static void KeepBackground(QWidget &widget, const QColor &color)
     {
-        auto *keeper = Find(widget);
-        if (keeper == nullptr) {
-            keeper = new ReadableTextKeeper(widget);
-        }
-        keeper->color_ = QColor::fromRgb(color);
-        keeper->Apply();
+        Keep(widget, &FixedColorKeeper::background_, color);
     }
-
-    static void Release(QWidget &widget) { delete Find(widget); }
+    static void KeepText(QWidget &widget, const QColor &color)
+    {
+        Keep(widget, &FixedColorKeeper::text_, color);
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -264,18 +268,31 @@ public:
     }
 
 private:
-    static constexpr const char *name = "ReadableTextKeeper";
+    static constexpr const char *name = "FixedColorKeeper";
 
-    explicit ReadableTextKeeper(QWidget &widget) : QObject(&widget), widget_(widget)
+    explicit FixedColorKeeper(QWidget &widget) : QObject(&widget), widget_(widget)
     {
         setObjectName(name);
         widget_.installEventFilter(this);
     }
 
-    static ReadableTextKeeper *Find(QWidget &widget)
+    // An invalid colour: that part follows the desktop again, and nothing is kept for it.
+    static void Keep(QWidget &widget, QColor FixedColorKeeper::*part, const QColor &color)
     {
-        return static_cast<ReadableTextKeeper *>(
+        auto *keeper = static_cast<FixedColorKeeper *>(
             widget.findChild<QObject *>(name, Qt::FindDirectChildrenOnly));
+        if (keeper == nullptr) {
+            if (!color.isValid()) {
+                return;
+            }
+            keeper = new FixedColorKeeper(widget);
+        }
+        keeper->*part = color;
+        if (!keeper->background_.isValid() && !keeper->text_.isValid()) {
+            delete keeper;
+            return;
+        }
+        keeper->Apply();
     }
 
     // The layout's colours were chosen on the faces of the style's own light palette: there they
@@ -284,23 +301,30 @@ private:
     {
         const QPalette designed = widget_.style()->standardPalette();
         if (widget_.palette().color(faceRole) == designed.color(faceRole)) {
-            return color_;
+            return text_;
         }
-        return ReadableOn(color_, face);
+        return ReadableOn(text_, face);
     }
 
     void Apply()
     {
         applying_ = true;
-        const QColor onFace = ReadableOnRole(QPalette::Window, FaceBehind(widget_));
-        const QColor onBase =
-            ReadableOnRole(QPalette::Base, widget_.palette().color(QPalette::Base));
-        SetRoles(widget_, {{QPalette::WindowText, onFace}, {QPalette::Text, onBase}});
+        if (background_.isValid()) {
+            SetRoles(widget_, {{QPalette::Base, background_}, {QPalette::Window, background_}});
+            widget_.setAutoFillBackground(true);
+        }
+        if (text_.isValid()) {
+            const QColor onFace = ReadableOnRole(QPalette::Window, FaceBehind(widget_));
+            const QColor onBase =
+                ReadableOnRole(QPalette::Base, widget_.palette().color(QPalette::Base));
+            SetRoles(widget_, {{QPalette::WindowText, onFace}, {QPalette::Text, onBase}});
+        }
         applying_ = false;
     }
 
     QWidget &widget_;
-    QColor color_;
+    QColor background_;
+    QColor text_;
     bool applying_ = false;
     bool pending_ = false;
 };
@@ -327,15 +351,15 @@ void ApplyBackgroundColor(QWidget &widget, TColor color)
 {
     const QColor background = FixedOrDesktop(color);
     SetRoles(widget, {{QPalette::Base, background}, {QPalette::Window, background}});
-    widget.setAutoFillBackground(!IsSystemColor(color));
+    widget.setAutoFillBackground(background.isValid());
+    FixedColorKeeper::KeepBackground(widget, background);
 }
 
 void ApplyTextColor(QWidget &widget, TColor color)
 {
-    if (IsSystemColor(color)) {
-        ReadableTextKeeper::Release(widget);
+    const QColor text = FixedOrDesktop(color);
+    if (!text.isValid()) {
         SetRoles(widget, {{QPalette::WindowText, QColor()}, {QPalette::Text, QColor()}});
-    } else {
-        ReadableTextKeeper::Keep(widget, color);
     }
+    FixedColorKeeper::KeepText(widget, text);
 }

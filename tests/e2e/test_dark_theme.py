@@ -3,7 +3,7 @@
 program runs (qt6ct watches its configuration file). The texts in the design's own colours,
 "... meine Funktion" (maroon) and Label1 (green), are read from the screen's pixels against the
 face they stand on: at least 4.5:1 in their own hue under the dark scheme, exactly as designed
-in the style's own light palette.
+in the style's own light palette. The list's yellow lines on navy stay as they are throughout.
 
 Usage: test_dark_theme.py <program> [<artifacts folder>]
 Prints one line per case and, last, "N passed, N failed". Exits 0 only when all passed.
@@ -31,6 +31,8 @@ FIXED_TEXTS = {
     "... meine Funktion": ({"name": "... meine Funktion"}, (0x80, 0x00, 0x00)),
     "Label1": ({"description": "Position im Feld"}, (0x00, 0x80, 0x00)),
 }
+# The list's yellow lines on navy, which stand out on their own and stay in every palette.
+LIST_TEXT, LIST_FACE = (0xFF, 0xFF, 0x00), (0x00, 0x00, 0x80)
 DEADLINE_SECONDS = 100
 
 
@@ -91,6 +93,7 @@ class Suite:
         self.session = Session(os.path.join(artifacts, "e2e-logs-dark-theme"))
         self.figures = []
         self.run = None
+        self.list_colours = None  # (text, face, contrast) of the list, as last measured
 
     def write_config(self, dark):
         """qt6ct's configuration: the darker scheme, or no scheme (the style's own palette)."""
@@ -114,6 +117,8 @@ class Suite:
         for label, (match, designed) in FIXED_TEXTS.items():
             node = self.run.find(pyatspi.ROLE_LABEL, **match)
             found[label] = text_on_face(read_pixels(path, program.extents(node)), designed)
+        lines = self.run.find(pyatspi.ROLE_LIST, "Feldelemente")
+        self.list_colours = text_on_face(read_pixels(path, program.extents(lines)), LIST_TEXT)
         return found
 
     def wait_for_face(self, shot, dark):
@@ -132,6 +137,9 @@ class Suite:
         for label, (text, face, ratio) in found.items():
             self.figures.append(f"{palette}: {label} {hex_of(text)} on {hex_of(face)}: "
                                 f"{ratio:.2f}:1")
+        text, face, _ = self.list_colours
+        check_equal((hex_of(text), hex_of(face)), (hex_of(LIST_TEXT), hex_of(LIST_FACE)),
+                    f"{palette}: the list's lines and face")
 
     def check_readable(self, palette, found):
         self.note(palette, found)
@@ -145,6 +153,9 @@ class Suite:
         self.write_config(dark=True)
         self.run = program.Program(self.session, self.executable,
                                    env={"QT_QPA_PLATFORMTHEME": "qt6ct"}).start()
+        self.run.key("Return")  # ten random lines in the list
+        lines = self.run.find(pyatspi.ROLE_LIST, "Feldelemente").queryTable()
+        program.wait_until(lambda: lines.nRows == 10, 10, "ten lines after the fill")
         self.check_readable("qt6ct darker at start", self.wait_for_face("darker-start", True))
 
     def light_palette_at_run_time(self):

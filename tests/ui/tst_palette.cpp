@@ -135,6 +135,22 @@ QPalette GreyPalette()
     return palette;
 }
 
+// How a palette reaches the window: as the desktop's, or also handed to every widget as its own,
+// as some desktop themes do when their settings change.
+enum class Handed { ToApplication, ToEveryWidget };
+
+void ApplyPalette(const QPalette &palette, Handed handed)
+{
+    QApplication::setPalette(palette);
+    if (handed == Handed::ToEveryWidget) {
+        QPalette full = palette;
+        full.setResolveMask(~QPalette::ResolveMask(0));
+        for (QWidget *widget : QApplication::allWidgets()) {
+            widget->setPalette(full);
+        }
+    }
+}
+
 struct ShownText
 {
     QString name;
@@ -237,6 +253,7 @@ private slots:
     void textsStayReadableLightDarkLight();
     void fixedTextColoursStayReadable_data();
     void fixedTextColoursStayReadable();
+    void listColoursStayFixed_data();
     void listColoursStayFixed();
 
 private:
@@ -297,19 +314,24 @@ void TestPalette::fixedTextColoursStayReadable_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QColor>("designed");
     QTest::addColumn<bool>("asDesigned");
+    QTest::addColumn<Handed>("handed");
+    const Handed app = Handed::ToApplication;
     const struct
     {
         const char *name;
         QPalette before;
         QPalette palette;
         bool asDesigned; // the design's own light palette
+        Handed handed;
     } palettes[] = {
-        {"light", light_, light_, true},
-        {"light after dark", DarkPalette(), light_, true},
-        {"dark", light_, DarkPalette(), false},
-        {"high contrast black", light_, HighContrastPalette(Qt::black, Qt::white), false},
-        {"high contrast white", DarkPalette(), HighContrastPalette(Qt::white, Qt::black), false},
-        {"grey", DarkPalette(), GreyPalette(), false},
+        {"light", light_, light_, true, app},
+        {"light after dark", DarkPalette(), light_, true, app},
+        {"dark", light_, DarkPalette(), false, app},
+        {"dark on every widget", light_, DarkPalette(), false, Handed::ToEveryWidget},
+        {"high contrast black", light_, HighContrastPalette(Qt::black, Qt::white), false, app},
+        {"high contrast white", DarkPalette(), HighContrastPalette(Qt::white, Qt::black), false,
+         app},
+        {"grey", DarkPalette(), GreyPalette(), false, app},
     };
     const struct
     {
@@ -320,7 +342,7 @@ void TestPalette::fixedTextColoursStayReadable_data()
         for (const auto &text : texts) {
             QTest::addRow("%s, %s", palette.name, text.control)
                 << palette.before << palette.palette << QString(text.control) << text.designed
-                << palette.asDesigned;
+                << palette.asDesigned << palette.handed;
         }
     }
 }
@@ -334,6 +356,7 @@ void TestPalette::fixedTextColoursStayReadable()
     QFETCH(QString, control);
     QFETCH(QColor, designed);
     QFETCH(bool, asDesigned);
+    QFETCH(Handed, handed);
     QWidget *widget = nullptr;
     for (const auto &[name, named] : NamedControls()) {
         if (name == control) {
@@ -343,7 +366,7 @@ void TestPalette::fixedTextColoursStayReadable()
     QVERIFY(widget != nullptr);
     QApplication::setPalette(before);
     RenderedWindow();
-    QApplication::setPalette(palette);
+    ApplyPalette(palette, handed);
     // Where the label lays its text out, clear of the button that overlaps its lower edge.
     auto *label = qobject_cast<QLabel *>(widget);
     QVERIFY(label != nullptr);
@@ -363,9 +386,17 @@ void TestPalette::fixedTextColoursStayReadable()
     QVERIFY2(found.ratio >= 4.5, qPrintable(QString::number(found.ratio, 'f', 2)));
 }
 
+void TestPalette::listColoursStayFixed_data()
+{
+    QTest::addColumn<Handed>("handed");
+    QTest::newRow("dark desktop palette") << Handed::ToApplication;
+    QTest::newRow("dark palette on every widget") << Handed::ToEveryWidget;
+}
+
 void TestPalette::listColoursStayFixed()
 {
-    QApplication::setPalette(DarkPalette());
+    QFETCH(Handed, handed);
+    ApplyPalette(DarkPalette(), handed);
     const QImage window = RenderedWindow();
     TListBox &list = *Form1->ListBox1;
     QCOMPARE(QColor(MostCommon(window, InWindow(*list.viewport(), list.viewport()->rect()))),
