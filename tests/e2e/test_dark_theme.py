@@ -26,13 +26,15 @@ pyatspi = None
 program = None
 
 DARK_SCHEME = "/usr/share/qt6ct/colors/darker.conf"
-# The texts in the design's colours: how each is found on the accessibility bus, its colour.
+# The texts in the design's colours: how each is found on the accessibility bus (its role and
+# name or description), the colour it was designed in.
 FIXED_TEXTS = {
-    "... meine Funktion": ({"name": "... meine Funktion"}, (0x80, 0x00, 0x00)),
-    "Label1": ({"description": "Position im Feld"}, (0x00, 0x80, 0x00)),
+    "... meine Funktion": ("ROLE_LABEL", {"name": "... meine Funktion"}, (0x80, 0x00, 0x00)),
+    "Label1": ("ROLE_LABEL", {"description": "Position im Feld"}, (0x00, 0x80, 0x00)),
 }
 # The list's yellow lines on navy, which stand out on their own and stay in every palette.
-LIST_TEXT, LIST_FACE = (0xFF, 0xFF, 0x00), (0x00, 0x00, 0x80)
+LIST = ("ROLE_LIST", {"name": "Feldelemente"}, (0xFF, 0xFF, 0x00))
+LIST_FACE = (0x00, 0x00, 0x80)
 DEADLINE_SECONDS = 100
 
 
@@ -93,7 +95,6 @@ class Suite:
         self.session = Session(os.path.join(artifacts, "e2e-logs-dark-theme"))
         self.figures = []
         self.run = None
-        self.list_colours = None  # (text, face, contrast) of the list, as last measured
 
     def write_config(self, dark):
         """qt6ct's configuration: the darker scheme, or no scheme (the style's own palette)."""
@@ -110,15 +111,14 @@ class Suite:
         os.replace(path + ".new", path)
 
     def measure(self, shot):
-        """Each fixed text's (text, face, contrast) as the screen shows it now."""
+        """(text, face, contrast) of each fixed text and of the list ("list") as the screen
+        shows them now."""
         path = os.path.join(self.artifacts, f"dark-theme-{shot}.png")
         self.session.run(["import", "-window", "root", path])
         found = {}
-        for label, (match, designed) in FIXED_TEXTS.items():
-            node = self.run.find(pyatspi.ROLE_LABEL, **match)
+        for label, (role, match, designed) in {**FIXED_TEXTS, "list": LIST}.items():
+            node = self.run.find(getattr(pyatspi, role), **match)
             found[label] = text_on_face(read_pixels(path, program.extents(node)), designed)
-        lines = self.run.find(pyatspi.ROLE_LIST, "Feldelemente")
-        self.list_colours = text_on_face(read_pixels(path, program.extents(lines)), LIST_TEXT)
         return found
 
     def wait_for_face(self, shot, dark):
@@ -127,23 +127,25 @@ class Suite:
         def settled():
             self.run.settle()
             found = self.measure(shot)
-            faces_dark = [luminance(face) < 0.18 for _, face, _ in found.values()]
+            faces_dark = [luminance(found[label][1]) < 0.18 for label in FIXED_TEXTS]
             return found if all(d == dark for d in faces_dark) else None
 
         return program.wait_until(settled, 15, f"the {'dark' if dark else 'light'} faces",
                                   interval=0.3)
 
-    def note(self, palette, found):
-        for label, (text, face, ratio) in found.items():
+    def note_and_check_list(self, palette, found):
+        for label in FIXED_TEXTS:
+            text, face, ratio = found[label]
             self.figures.append(f"{palette}: {label} {hex_of(text)} on {hex_of(face)}: "
                                 f"{ratio:.2f}:1")
-        text, face, _ = self.list_colours
-        check_equal((hex_of(text), hex_of(face)), (hex_of(LIST_TEXT), hex_of(LIST_FACE)),
+        text, face, _ = found["list"]
+        check_equal((hex_of(text), hex_of(face)), (hex_of(LIST[2]), hex_of(LIST_FACE)),
                     f"{palette}: the list's lines and face")
 
     def check_readable(self, palette, found):
-        self.note(palette, found)
-        for label, (text, face, ratio) in found.items():
+        self.note_and_check_list(palette, found)
+        for label in FIXED_TEXTS:
+            text, face, ratio = found[label]
             check(text != face, f"{palette}: {label}: no text of its colour's hue on "
                                 f"{hex_of(face)}")
             check(ratio >= 4.5, f"{palette}: {label} {hex_of(text)} on {hex_of(face)} stands "
@@ -161,9 +163,10 @@ class Suite:
     def light_palette_at_run_time(self):
         self.write_config(dark=False)
         found = self.wait_for_face("light", False)
-        self.note("style's light palette at run time", found)
-        for label, (text, face, _) in found.items():
-            check_equal(text, FIXED_TEXTS[label][1], f"{label}'s colour on {hex_of(face)}")
+        self.note_and_check_list("style's light palette at run time", found)
+        for label, (_, _, designed) in FIXED_TEXTS.items():
+            text, face, _ = found[label]
+            check_equal(hex_of(text), hex_of(designed), f"{label}'s colour on {hex_of(face)}")
 
     def dark_scheme_again(self):
         self.write_config(dark=True)
