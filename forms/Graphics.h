@@ -45,6 +45,15 @@ void InstallFontSubstitutes();
 
 // Applies a colour to the roles a control paints its face (background) or text with. A system
 // colour leaves those roles to the desktop's palette, so they change when the desktop's do; the
-// scroll bars of a list or table keep the desktop's colours whatever the control's are.
+// scroll bars of a list or table keep the desktop's colours whatever the control's are. Fixed
+// colours stay on the control when the palette changes at run time, also where a desktop theme
+// hands every widget a palette of its own. A fixed text colour stays as chosen on the style's
+// own light palette; on any other it is kept readable on the face the text stands on (see
+// ReadableOn).
 void ApplyBackgroundColor(QWidget &widget, TColor color);
 void ApplyTextColor(QWidget &widget, TColor color);
+
+// A text colour as it reads on a face: unchanged where it stands at 4.5:1 or more against it,
+// otherwise the same hue and saturation, made lighter or darker, whichever needs less, just
+// enough to reach 4.5:1.
+QColor ReadableOn(const QColor &text, const QColor &face);

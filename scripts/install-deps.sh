@@ -16,6 +16,8 @@ if [ "$purpose" = test ]; then
     # The screen-reader tests: Orca speaking through speech-dispatcher and espeak-ng, and the
     # locale sources from which they compile de_DE.UTF-8 where it is missing.
     packages+=(orca speech-dispatcher speech-dispatcher-espeak-ng locales)
+    # A desktop's dark palette for the real window: Qt's qt6ct platform theme and its schemes.
+    packages+=(qt6ct)
 fi
 
 missing=()

@@ -38,11 +38,12 @@ class Program:
 
     ITEM_VIEWS = (pyatspi.ROLE_LIST, pyatspi.ROLE_TABLE)
 
-    def __init__(self, session, executable, accessible=True, name="feldoperationen"):
+    def __init__(self, session, executable, accessible=True, name="feldoperationen", env=None):
         self.session = session
         self.executable = executable
         self.accessible = accessible
         self.name = name
+        self.env = dict(env or {})  # added to the session's environment for this run
         self.process = None
         self.window_id = None
         self.app = None
@@ -52,7 +53,9 @@ class Program:
     # -- life cycle ---------------------------------------------------------------------------
 
     def start(self):
-        env = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"} if self.accessible else {}
+        env = dict(self.env)
+        if self.accessible:
+            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         self.process = self.session.spawn(self.name, [self.executable], env=env)
         # On Wayland no client sees another's windows or gives them the focus: the window is
         # found on the accessibility bus alone, and the compositor decides what is active.

@@ -1,6 +1,7 @@
 // The forms layer on its own: decimal text, the list and grid models, self-sizing texts, error
 // boxes for exceptions that escape a handler and a window that fits its screen.
 #include "ContrastRatio.h"
+#include "Graphics.h"
 #include "SysUtils.h"
 #include "TApplication.h"
 #include "TBitBtn.h"
@@ -64,6 +65,8 @@ private slots:
     void scrollBarFiresOnlyOnRealChange();
     void glyphsSharpAndVisible_data();
     void glyphsSharpAndVisible();
+    void readableOnFace_data();
+    void readableOnFace();
     void scrollBarFiresForEveryChangeOfPosition_data();
     void scrollBarFiresForEveryChangeOfPosition();
 
@@ -479,6 +482,57 @@ void TestForms::glyphsSharpAndVisible()
 
 // The window relies on OnChange for every change of position, whoever makes it: the user, the
 // program, or a new limit that moves the position into range.
+void TestForms::readableOnFace_data()
+{
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("face");
+    QTest::addColumn<int>("change"); // -1 darker, 0 none, 1 lighter
+    const QColor maroon(0x80, 0x00, 0x00);
+    const QColor green(0x00, 0x80, 0x00);
+    const QColor lightFace(0xEF, 0xEF, 0xEF);
+    const QColor darkFace(0x35, 0x35, 0x35);
+    const QColor midGrey(0x80, 0x80, 0x80);
+    QTest::newRow("maroon on a light face") << maroon << lightFace << 0;
+    QTest::newRow("yellow on navy") << QColor(Qt::yellow) << QColor(0x00, 0x00, 0x80) << 0;
+    QTest::newRow("maroon on a dark face") << maroon << darkFace << 1;
+    QTest::newRow("green on black") << green << QColor(Qt::black) << 1;
+    QTest::newRow("navy on black, mixed toward white")
+        << QColor(0x00, 0x00, 0x80) << QColor(Qt::black) << 1;
+    QTest::newRow("green just short on a light face") << green << lightFace << -1;
+    // Even white reaches only 3.95:1 on mid-grey: only darker will do.
+    QTest::newRow("green on mid-grey") << green << midGrey << -1;
+    QTest::newRow("maroon on mid-grey") << maroon << midGrey << -1;
+    QTest::newRow("light blue a little short on a dark face")
+        << QColor(0xC0, 0xC0, 0xFF) << QColor(0x60, 0x60, 0x60) << 1;
+    QTest::newRow("dark blue a little short on a light face")
+        << QColor(0x40, 0x40, 0x80) << QColor(0xA0, 0xA0, 0xA0) << -1;
+    QTest::newRow("white on white") << QColor(Qt::white) << QColor(Qt::white) << -1;
+    QTest::newRow("black on black") << QColor(Qt::black) << QColor(Qt::black) << 1;
+}
+
+// A text colour short of 4.5:1 is moved in lightness alone, the shorter way, no further than it
+// has to; one that reaches it stays.
+void TestForms::readableOnFace()
+{
+    QFETCH(QColor, text);
+    QFETCH(QColor, face);
+    QFETCH(int, change);
+    const QColor readable = ReadableOn(text, face);
+    const double ratio = Contrast(readable.rgb(), face.rgb());
+    QVERIFY2(ratio >= 4.5, qPrintable(readable.name() + " at " + QString::number(ratio)));
+    if (change == 0) {
+        QCOMPARE(readable, text);
+        return;
+    }
+    QVERIFY2(ratio < 4.7, qPrintable(readable.name() + " goes further than it needs to"));
+    QCOMPARE(readable.hslHue(), text.hslHue());
+    if (text.hslSaturation() > 0) {
+        QVERIFY2(std::abs(readable.hslSaturation() - text.hslSaturation()) <= 8,
+                 qPrintable(readable.name()));
+    }
+    QCOMPARE(readable.lightness() > text.lightness() ? 1 : -1, change);
+}
+
 void TestForms::scrollBarFiresForEveryChangeOfPosition_data()
 {
     QTest::addColumn<QString>("change");

@@ -1,6 +1,6 @@
-// The window while the desktop switches between a light and a dark palette: every text in a
-// system colour stays readable, read from the rendered window, and the design's own colours
-// stay as they are.
+// The window while the desktop switches between palettes, read from the rendered window: every
+// text in a system colour stays readable, the texts in the design's own colours keep their hue
+// and stay readable too (as designed in the light palette), and the list keeps its colours.
 #include "ContrastRatio.h"
 #include "FormFixture.h"
 
@@ -65,6 +65,27 @@ TextContrast ContrastIn(const QImage &image, const QRect &area)
     return result;
 }
 
+// The same for a text of one hue, where a frame line in grey crosses it: only pixels of about
+// that hue count as the text. None found leaves the text at the background's colour.
+TextContrast ContrastOfHueIn(const QImage &image, const QRect &area, int hue)
+{
+    const QRgb background = MostCommon(image, area);
+    TextContrast result{background, background, 1.0};
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel(image.pixel(x, y));
+            const int chroma = std::max({pixel.red(), pixel.green(), pixel.blue()}) -
+                               std::min({pixel.red(), pixel.green(), pixel.blue()});
+            const int hueOff = std::abs(pixel.hslHue() - hue);
+            const double ratio = Contrast(pixel.rgb(), background);
+            if (chroma >= 16 && std::min(hueOff, 360 - hueOff) <= 4 && ratio > result.ratio) {
+                result = {background, pixel.rgb(), ratio};
+            }
+        }
+    }
+    return result;
+}
+
 // A desktop's dark palette, as a dark theme gives it.
 QPalette DarkPalette()
 {
@@ -93,6 +114,41 @@ QPalette DarkPalette()
     }
     dark.setColor(QPalette::Disabled, QPalette::Base, window);
     return dark;
+}
+
+// A high-contrast desktop palette: one colour for every face, the other for every text.
+QPalette HighContrastPalette(QColor face, QColor text)
+{
+    QPalette palette(text, face, face, face, face, text, text, face, face);
+    palette.setColor(QPalette::Highlight, text);
+    palette.setColor(QPalette::HighlightedText, face);
+    palette.setColor(QPalette::PlaceholderText, text);
+    return palette;
+}
+
+// A palette with a mid-grey face, on which only a darker text reaches a readable contrast.
+QPalette GreyPalette()
+{
+    const QColor face(0x80, 0x80, 0x80);
+    QPalette palette(Qt::black, face, face.lighter(140), face.darker(140), face.darker(115),
+                     Qt::black, Qt::white, QColor(0x90, 0x90, 0x90), face);
+    return palette;
+}
+
+// How a palette reaches the window: as the desktop's, or also handed to every widget as its own,
+// as some desktop themes do when their settings change.
+enum class Handed { ToApplication, ToEveryWidget };
+
+void ApplyPalette(const QPalette &palette, Handed handed)
+{
+    QApplication::setPalette(palette);
+    if (handed == Handed::ToEveryWidget) {
+        QPalette full = palette;
+        full.setResolveMask(~QPalette::ResolveMask(0));
+        for (QWidget *widget : QApplication::allWidgets()) {
+            widget->setPalette(full);
+        }
+    }
 }
 
 struct ShownText
@@ -155,7 +211,10 @@ std::vector<ShownText> TextsInSystemColours()
 
 QImage RenderedWindow()
 {
+    // A palette change reaches the widgets from the event loop, and what they work out from it
+    // follows in posted events of their own: both have run before the window is read.
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
     return Form1->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
@@ -192,7 +251,10 @@ private slots:
     }
 
     void textsStayReadableLightDarkLight();
-    void designColoursStayFixed();
+    void fixedTextColoursStayReadable_data();
+    void fixedTextColoursStayReadable();
+    void listColoursStayFixed_data();
+    void listColoursStayFixed();
 
 private:
     QPalette light_;
@@ -245,16 +307,101 @@ void TestPalette::textsStayReadableLightDarkLight()
     QVERIFY2(faults.isEmpty(), "unreadable texts or a list scroll bar off the palette (above)");
 }
 
-void TestPalette::designColoursStayFixed()
+void TestPalette::fixedTextColoursStayReadable_data()
 {
-    QApplication::setPalette(DarkPalette());
+    QTest::addColumn<QPalette>("before");
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QColor>("designed");
+    QTest::addColumn<bool>("asDesigned");
+    QTest::addColumn<Handed>("handed");
+    const Handed app = Handed::ToApplication;
+    const struct
+    {
+        const char *name;
+        QPalette before;
+        QPalette palette;
+        bool asDesigned; // the design's own light palette
+        Handed handed;
+    } palettes[] = {
+        {"light", light_, light_, true, app},
+        {"light after dark", DarkPalette(), light_, true, app},
+        {"dark", light_, DarkPalette(), false, app},
+        {"dark on every widget", light_, DarkPalette(), false, Handed::ToEveryWidget},
+        {"high contrast black", light_, HighContrastPalette(Qt::black, Qt::white), false, app},
+        {"high contrast white", DarkPalette(), HighContrastPalette(Qt::white, Qt::black), false,
+         app},
+        {"grey", DarkPalette(), GreyPalette(), false, app},
+    };
+    const struct
+    {
+        const char *control;
+        QColor designed;
+    } texts[] = {{"StaticText8", QColor(0x80, 0x00, 0x00)}, {"Label1", QColor(0x00, 0x80, 0x00)}};
+    for (const auto &palette : palettes) {
+        for (const auto &text : texts) {
+            QTest::addRow("%s, %s", palette.name, text.control)
+                << palette.before << palette.palette << QString(text.control) << text.designed
+                << palette.asDesigned << palette.handed;
+        }
+    }
+}
+
+// The design's fixed text colours on the face they stand on: as designed in the design's light
+// palette, elsewhere of the same hue and at least 4.5:1, also after a switch at run time.
+void TestPalette::fixedTextColoursStayReadable()
+{
+    QFETCH(QPalette, before);
+    QFETCH(QPalette, palette);
+    QFETCH(QString, control);
+    QFETCH(QColor, designed);
+    QFETCH(bool, asDesigned);
+    QFETCH(Handed, handed);
+    QWidget *widget = nullptr;
+    for (const auto &[name, named] : NamedControls()) {
+        if (name == control) {
+            widget = &named->Widget();
+        }
+    }
+    QVERIFY(widget != nullptr);
+    QApplication::setPalette(before);
+    RenderedWindow();
+    ApplyPalette(palette, handed);
+    // Where the label lays its text out, clear of the button that overlaps its lower edge.
+    auto *label = qobject_cast<QLabel *>(widget);
+    QVERIFY(label != nullptr);
+    const QRect textArea = label->style()->itemTextRect(
+        label->fontMetrics(), label->contentsRect(), static_cast<int>(label->alignment().toInt()),
+        true, label->text());
+    const TextContrast found =
+        ContrastOfHueIn(RenderedWindow(), InWindow(*label, textArea), designed.hslHue());
+    qInfo("#%06x on #%06x: %.2f:1", found.text & 0xFFFFFF, found.background & 0xFFFFFF,
+          found.ratio);
+    if (asDesigned) {
+        QCOMPARE(widget->palette().color(QPalette::WindowText), designed);
+        QCOMPARE(QColor(found.text), designed);
+        return;
+    }
+    QVERIFY2(found.text != found.background, "no text of the designed hue");
+    QVERIFY2(found.ratio >= 4.5, qPrintable(QString::number(found.ratio, 'f', 2)));
+}
+
+void TestPalette::listColoursStayFixed_data()
+{
+    QTest::addColumn<Handed>("handed");
+    QTest::newRow("dark desktop palette") << Handed::ToApplication;
+    QTest::newRow("dark palette on every widget") << Handed::ToEveryWidget;
+}
+
+void TestPalette::listColoursStayFixed()
+{
+    QFETCH(Handed, handed);
+    ApplyPalette(DarkPalette(), handed);
     const QImage window = RenderedWindow();
     TListBox &list = *Form1->ListBox1;
     QCOMPARE(QColor(MostCommon(window, InWindow(*list.viewport(), list.viewport()->rect()))),
              QColor(0x00, 0x00, 0x80));
     QCOMPARE(list.palette().color(QPalette::Text), QColor(0xFF, 0xFF, 0x00));
-    QCOMPARE(Form1->Label1->palette().color(QPalette::WindowText), QColor(0x00, 0x80, 0x00));
-    QCOMPARE(Form1->StaticText8->palette().color(QPalette::WindowText), QColor(0x80, 0x00, 0x00));
 }
 
 QTEST_MAIN(TestPalette)
