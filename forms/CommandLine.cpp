@@ -53,11 +53,6 @@ const QtOption *FindQtOption(std::string_view name)
     return found == qtOptions.end() ? nullptr : &*found;
 }
 
-std::string Quoted(std::string_view text)
-{
-    return "\u201E" + std::string(text) + "\u201C";
-}
-
 TCommandLine Refused(std::string problem)
 {
     TCommandLine refused;
@@ -67,6 +62,11 @@ TCommandLine Refused(std::string problem)
 }
 
 } // namespace
+
+std::string InGermanQuotes(std::string_view text)
+{
+    return "\u201E" + std::string(text) + "\u201C";
+}
 
 TCommandLine ReadCommandLine(int argc, const char *const *argv)
 {
@@ -82,7 +82,7 @@ TCommandLine ReadCommandLine(int argc, const char *const *argv)
             return line;
         }
         if (!argument.starts_with('-')) {
-            return Refused("unerwartetes Argument " + Quoted(argument) +
+            return Refused("unerwartetes Argument " + InGermanQuotes(argument) +
                            ": das Programm nimmt keine Dateien");
         }
         // Qt reads "--platform" as "-platform".
@@ -92,13 +92,13 @@ TCommandLine ReadCommandLine(int argc, const char *const *argv)
         name = name.substr(0, equals);
         const QtOption *option = FindQtOption(name);
         if (option == nullptr || (hasAttached && option->value != Value::NextOrAttached)) {
-            return Refused("unbekannte Option " + Quoted(argument));
+            return Refused("unbekannte Option " + InGermanQuotes(argument));
         }
         if (option->value == Value::None || hasAttached) {
             continue;
         }
         if (i + 1 == argc) {
-            return Refused("zur Option " + Quoted(argument) + " fehlt der Wert");
+            return Refused("zur Option " + InGermanQuotes(argument) + " fehlt der Wert");
         }
         const std::string_view value = argv[++i];
         if (name == "platform") {

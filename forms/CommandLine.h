@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // What a program started with a command line is asked to do. The program's own options are
 // -h and --help (show the usage) and --version; everything else must be one of the options Qt
@@ -21,3 +22,6 @@ struct TCommandLine
 // Reads argv[1] to argv[argc - 1] in order; the first request for help or the version, or
 // the first argument that is wrong, decides.
 TCommandLine ReadCommandLine(int argc, const char *const *argv);
+
+// The text in German quotation marks, as the program's messages name what they are about.
+std::string InGermanQuotes(std::string_view text);

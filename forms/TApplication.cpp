@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -56,11 +57,6 @@ std::string EnvironmentValue(const char *name)
     return value == nullptr ? std::string() : std::string(value);
 }
 
-std::string Quoted(const std::string &text)
-{
-    return "\u201E" + text + "\u201C";
-}
-
 // The platforms Qt lists in its fatal message ("Available platform plugins are: a, b."); empty
 // where the message has no such list.
 QStringList AvailablePlatforms(const QString &message)
@@ -80,24 +76,38 @@ QStringList AvailablePlatforms(const QString &message)
 // Why Qt could not start on any platform, in one line without the program's name.
 std::string StartFailure(const QString &message)
 {
-    const std::string &platform = startRequest.platform;
-    const QString pluginName = QString::fromStdString(platform).section(QLatin1Char(':'), 0, 0);
+    // Qt tries the platforms of a list such as "wayland;xcb" in turn; "xcb:option" is xcb.
+    QStringList plugins;
+    for (const QString &entry : QString::fromStdString(startRequest.platform)
+                                    .split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        plugins << entry.section(QLatin1Char(':'), 0, 0);
+    }
     const QStringList available = AvailablePlatforms(message);
-    if (!platform.empty() && !available.isEmpty() && !available.contains(pluginName)) {
-        return "Qt hat keine Plattform " + Quoted(pluginName.toStdString()) +
+    const bool anyAvailable = std::any_of(plugins.begin(), plugins.end(), [&](const QString &name) {
+        return available.contains(name);
+    });
+    if (!plugins.isEmpty() && !available.isEmpty() && !anyAvailable) {
+        return "Qt hat keine Plattform " + InGermanQuotes(startRequest.platform) +
                " (vorhanden: " + available.join(QStringLiteral(", ")).toStdString() + ")";
     }
-    const bool wayland = pluginName.startsWith(QLatin1String("wayland"));
-    const bool x11 = pluginName == QLatin1String("xcb");
+    // Left to itself, Qt picks X11 or Wayland by the session.
+    const bool x11 = plugins.isEmpty() || plugins.contains(QLatin1String("xcb"));
+    const bool wayland =
+        plugins.isEmpty() || std::any_of(plugins.begin(), plugins.end(), [](const QString &name) {
+            return name.startsWith(QLatin1String("wayland"));
+        });
     std::string display = startRequest.display;
-    if (display.empty() && !wayland) {
+    if (display.empty() && x11) {
         display = EnvironmentValue("DISPLAY");
     }
-    if (display.empty() && !x11) {
+    if (display.empty() && wayland) {
         display = EnvironmentValue("WAYLAND_DISPLAY");
     }
     if (!display.empty()) {
-        return "die Anzeige " + Quoted(display) + " l\u00E4sst sich nicht \u00F6ffnen";
+        return "die Anzeige " + InGermanQuotes(display) + " l\u00E4sst sich nicht \u00F6ffnen";
+    }
+    if (x11 && wayland) {
+        return "keine grafische Sitzung: weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt";
     }
     if (x11) {
         return "keine X-Sitzung: DISPLAY ist nicht gesetzt";
@@ -105,10 +115,7 @@ std::string StartFailure(const QString &message)
     if (wayland) {
         return "keine Wayland-Sitzung: WAYLAND_DISPLAY ist nicht gesetzt";
     }
-    if (platform.empty()) {
-        return "keine grafische Sitzung: weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt";
-    }
-    return "Qt kann die Plattform " + Quoted(platform) + " nicht starten";
+    return "Qt kann die Plattform " + InGermanQuotes(startRequest.platform) + " nicht starten";
 }
 
 void ReportFatalAndExit(QtMsgType type, const QMessageLogContext &context, const QString &message)

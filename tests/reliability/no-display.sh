@@ -60,6 +60,8 @@ check "WAYLAND_DISPLAY names no compositor" "die Anzeige „nowhere-7“ lässt 
     WAYLAND_DISPLAY=nowhere-7 -- -platform wayland
 check "-platform wayland without WAYLAND_DISPLAY" "WAYLAND_DISPLAY ist nicht gesetzt" -- \
     -platform wayland
+check "a list of platforms to try, neither reachable" "weder DISPLAY noch WAYLAND_DISPLAY" \
+    "QT_QPA_PLATFORM=wayland;xcb" --
 check "a platform Qt does not have" "Qt hat keine Plattform „nonesuch“ (vorhanden: " -- \
     -platform nonesuch
 
