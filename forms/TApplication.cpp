@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -197,10 +198,11 @@ void InstallQtGermanTexts()
         return;
     }
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    auto *translator = new QTranslator(qt); // lives as long as this application object
+    // A child of the application object: it goes when that goes.
+    auto translator = std::make_unique<QTranslator>(qt);
     translator->setObjectName(translatorName);
     if (translator->load(QStringLiteral("qtbase_de"), folder)) {
-        QCoreApplication::installTranslator(translator);
+        QCoreApplication::installTranslator(translator.release());
         return;
     }
     static bool reported = false;
@@ -259,9 +261,9 @@ TApplicationScope TApplication::Initialize(int &argc, char **argv, const TProgra
 TApplicationScope TApplication::Initialize()
 {
     static int argc = 1;
-    static char programName[] = "feldoperationen";
-    static char *argv[] = {programName, nullptr};
-    return Initialize(argc, argv, {.name = programName, .version = {}, .summary = {}});
+    static char name[] = "feldoperationen";
+    static char *argv[] = {name, nullptr};
+    return Initialize(argc, argv, {.name = name, .version = {}, .summary = {}});
 }
 
 void TApplication::Adopt(TForm &form)
