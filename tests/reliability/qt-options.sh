@@ -42,7 +42,7 @@ for case in "${help_cases[@]}"; do
     if [ "$status" -ne 0 ] || ! grep -qF -- "$expected" "$out" || [ -s "$errors" ]; then
         fail "$arguments: status $status, expected 0 with \"$expected\" on stdout and no stderr"
     else
-        echo "ok   $arguments"
+        echo "ok   $arguments: $expected"
     fi
 done
 run 30 --version
