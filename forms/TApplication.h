@@ -27,15 +27,27 @@ private:
     std::unique_ptr<QApplication> qt_;
 };
 
+// What the program tells about itself on the command line.
+struct TProgram
+{
+    std::string name;    // the command, which is also the manual page's name
+    std::string version; // as "name version" for --version
+    std::string summary; // what the program is, for --help
+};
+
 // The application object: brings up Qt, creates the forms, runs the event loop and reports
 // exceptions that escape an event handler.
 class TApplication
 {
 public:
-    // Starts Qt with the process's command line, so that Qt's own options work (the program
-    // has none of its own), unless Qt already runs (as in the tests). Either way it prepares
-    // the running Qt for the forms. argc must outlive the returned scope.
-    TApplicationScope Initialize(int &argc, char **argv);
+    // Reads the process's command line first: --help, -h and --version print to standard
+    // output and end the process with status 0, an argument neither the program nor Qt knows
+    // ends it with a one-line message and status 2, all before Qt starts, so without a display
+    // too. Otherwise starts Qt with the command line, so that Qt's own options work, unless Qt
+    // already runs (as in the tests); when Qt cannot reach a display the process ends with a
+    // one-line message and status 1. Either way it prepares the running Qt for the forms.
+    // argc must outlive the returned scope.
+    TApplicationScope Initialize(int &argc, char **argv, const TProgram &program);
     // The same with a command line of the program's name alone.
     TApplicationScope Initialize();
 

@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -40,6 +41,10 @@ TForm::TForm()
     scrollArea_->setFocusPolicy(Qt::NoFocus);
     scrollArea_->setWidget(client_);
     layout_->addWidget(scrollArea_, 1);
+    // The key desktop programs close with. A shortcut of the window, so that it works whichever
+    // control has the focus, also one that keeps the keys it gets from the form.
+    auto *closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(closeKey, &QShortcut::activated, this, &TForm::Close);
 }
 
 QWidget &TForm::ClientWidget() const

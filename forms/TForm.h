@@ -22,7 +22,7 @@ QRect FitIntoArea(const QRect &bounds, const QRect &area);
 // Keyboard: the first tab stop has the focus when the window first shows; Tab and Shift+Tab go
 // through the tab stops in tab order and wrap; Enter on anything but a button clicks the first
 // default button; a button's mnemonic letter works with Alt anywhere and alone wherever the
-// focused control takes no typed characters.
+// focused control takes no typed characters; Ctrl+Q closes the form from any control.
 class TForm : public QWidget, public TWinControl
 {
 public:

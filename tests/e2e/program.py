@@ -6,6 +6,7 @@ import subprocess
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 from xsession import SessionError, wait_for
 
@@ -31,6 +32,52 @@ def value_of(node):
 
 def states(node):
     return set(node.getState().getStates())
+
+
+class FocusWatch:
+    """Records every accessible that gets the keyboard focus, as (role name, accessible name),
+    while it is open. Popup menus are seen this way only: Qt does not list them among the
+    application's children. Events arrive while pump() or wait_for_next() runs."""
+
+    def __init__(self):
+        self.focused = []
+
+    def __enter__(self):
+        pyatspi.Registry.registerEventListener(self._on_focus, "object:state-changed:focused")
+        return self
+
+    def __exit__(self, *_):
+        pyatspi.Registry.deregisterEventListener(self._on_focus, "object:state-changed:focused")
+
+    def _on_focus(self, event):
+        if event.detail1 != 1:
+            return
+        try:
+            self.focused.append((event.source.getRoleName(), event.source.name))
+        except Exception:  # an accessible that went away before we read it
+            pass
+
+    def pump(self, seconds=0.0):
+        """Delivers the events that have arrived, for at least `seconds`."""
+        context = GLib.MainContext.default()
+        deadline = time.monotonic() + seconds
+        while True:
+            while context.iteration(False):
+                pass
+            if time.monotonic() >= deadline:
+                return
+            time.sleep(0.01)
+
+    def wait_for_next(self, timeout=5.0):
+        """The next accessible to get the focus."""
+        seen = len(self.focused)
+
+        def arrived():
+            self.pump()
+            return len(self.focused) > seen
+
+        wait_until(arrived, timeout, "an accessible to get the focus")
+        return self.focused[seen]
 
 
 class Program:

@@ -388,6 +388,76 @@ class Suite:
         sx, sy, sw, sh = program.extents(w.status_bar)
         check_equal((sy + sh, sw), (y + height, width), "status bar at full size")
 
+    # Qt's own context menus, opened with the Menu key: the focused control and the items the
+    # menu may offer, in German. The edit box's undo items are disabled in a fresh window, and
+    # Down skips them.
+    QT_MENUS = [
+        (9, ["Rückgängig\tStrg+Z", "Wiederherstellen\tStrg+Y", "Ausschneiden\tStrg+X",
+             "Kopieren\tStrg+C", "Einfügen\tStrg+V", "Löschen", "Alles auswählen\tStrg+A"]),
+        (0, ["Hierher scrollen", "Linker Rand", "Rechter Rand", "Eine Seite nach links",
+             "Eine Seite nach rechts", "Nach links scrollen", "Nach rechts scrollen"]),
+    ]
+
+    def test_qt_menus_are_german(self):
+        faults = []
+        for stop, offered in self.QT_MENUS:
+            run, w = self.window(fresh=True)
+            self.focus(run, TAB_ORDER[stop])
+            before = w.state()
+            with program.FocusWatch() as watch:
+                run.key("Menu")
+                run.settle()
+                # Down walks the enabled items and wraps; the menu's first item comes again.
+                items = []
+                for _ in range(len(offered) + 1):
+                    run.key("Down")
+                    role, name = watch.wait_for_next()
+                    if (role, name) == ("menu item", items[0] if items else None):
+                        break
+                    items.append(name)
+                run.key("Escape")
+                run.settle()
+                watch.pump(0.2)
+            label = f"menu of {TAB_ORDER[stop][1]!r}"
+            if not items or any(item not in offered for item in items):
+                faults.append(f"{label}: items {items}, expected some of {offered}")
+            if stop == 0 and items != offered:
+                faults.append(f"{label}: items {items}, expected {offered}")
+            if run.focused() != TAB_ORDER[stop] or w.state() != before:
+                faults.append(f"{label}: Escape did not leave the window as it was")
+        check(not faults, "\n".join(faults))
+
+    # Ctrl+Q from controls the focus reaches by keyboard, also those that take typed letters;
+    # Escape before it changes nothing.
+    CTRL_Q_PATHS = [
+        ("", TAB_ORDER[0]),
+        ("Return " + "Tab " * 7, TAB_ORDER[7]),
+        ("Tab " * 9 + "End 5", TAB_ORDER[9]),
+        ("Tab " * 10, TAB_ORDER[10]),
+        ("Return shift+Tab", TAB_ORDER[12]),
+    ]
+
+    def test_ctrl_q_ends_with_status_0(self):
+        faults = []
+        for path, focus in self.CTRL_Q_PATHS:
+            run, w = self.window(fresh=True)
+            if path:
+                run.key(*path.split())
+                run.settle()
+            before = w.state()
+            run.key("Escape")
+            run.settle()
+            if run.focused() != focus or w.state() != before:
+                faults.append(f"{path!r}: focus {run.focused()}, expected {focus}, or Escape "
+                              "changed the window")
+                continue
+            run.key("ctrl+q")
+            status = run.wait_exit(10)
+            self.current = None
+            if status != 0:
+                faults.append(f"{path!r}: exit status {status} after Ctrl+Q")
+        check(not faults, "\n".join(faults))
+
     def test_alt_c_ends_with_status_0(self):
         run, w = self.window()
         run.key("alt+c")
@@ -483,6 +553,8 @@ TESTS = [
     "test_fills_of_10000_elements",
     "test_fish_button_changes_nothing",
     "test_small_window_scrolls_and_keeps_status_bar",
+    "test_qt_menus_are_german",
+    "test_ctrl_q_ends_with_status_0",
     "test_alt_c_ends_with_status_0",
     "test_close_box_ends_with_status_0",
     "test_fill_speed_with_and_without_screen_reader",

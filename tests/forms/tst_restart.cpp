@@ -37,6 +37,10 @@ void TestRestart::secondApplicationWorksLikeTheFirst()
         QVERIFY(window != nullptr && pane != nullptr);
         QCOMPARE(window->role(), QAccessible::Window);
         QCOMPARE(pane->role(), QAccessible::Pane);
+
+        // Qt's German texts, which Qt drops with each application object.
+        QCOMPARE(QCoreApplication::translate("QLineEdit", "Select All"),
+                 QString("Alles auswählen"));
     }
     QVERIFY(QApplication::instance() == nullptr);
 }

@@ -193,8 +193,9 @@ for dependency in fonts-liberation libqt6widgets6 libqt6gui6 libqt6core6 libc6 l
         exit 1
     fi
 done
-[ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] ||
-    { echo "FAIL: Recommends is '$(dpkg-deb -f "$deb" Recommends)', not qt6-wayland"; exit 1; }
+recommends="qt6-wayland, qt6-translations-l10n"
+[ "$(dpkg-deb -f "$deb" Recommends)" = "$recommends" ] ||
+    { echo "FAIL: Recommends is '$(dpkg-deb -f "$deb" Recommends)', not '$recommends'"; exit 1; }
 contents=$(dpkg-deb -c "$deb")
 for path in ./usr/bin/feldoperationen "./usr/share/applications/$app_id.desktop" \
     "./usr/share/metainfo/$app_id.metainfo.xml" \
@@ -265,6 +266,11 @@ if [[ ! " ${installed_here[*]} " =~ " $package " ]]; then
     exit 1
 fi
 [ -x /usr/bin/feldoperationen ] || { echo "FAIL: /usr/bin/feldoperationen is missing"; exit 1; }
+installed_version=$(/usr/bin/feldoperationen --version) ||
+    { echo "FAIL: feldoperationen --version ended with a failure"; exit 1; }
+echo "$installed_version"
+[ "$installed_version" = "$package $(dpkg-deb -f "$deb" Version)" ] ||
+    { echo "FAIL: --version does not print the package's version"; exit 1; }
 
 echo "== starting /usr/bin/feldoperationen under Xvfb"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &

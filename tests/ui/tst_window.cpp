@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -12,11 +13,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
 #include <map>
 #include <typeindex>
 
@@ -84,6 +88,39 @@ void PlayInput(const QString &path)
     }
 }
 
+// Runs the event loop with the action queued in it; the loop's status, or 99 where it does not
+// end within five seconds.
+int RunEventLoopWith(const std::function<void()> &action)
+{
+    QTimer::singleShot(0, Form1, action);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(5000);
+    return QApplication::exec();
+}
+
+// The items of the popup menu that is open, as Qt spells them ("&Kopieren\tStrg+C"), without
+// separators; the menu is closed.
+QStringList TakeOpenPopupItems()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *menu = qobject_cast<QMenu *>(window);
+        if (menu == nullptr || !menu->isVisible()) {
+            continue;
+        }
+        QStringList items;
+        for (const QAction *action : menu->actions()) {
+            if (!action->isSeparator()) {
+                items << action->text();
+            }
+        }
+        menu->close();
+        return items;
+    }
+    return {};
+}
+
 // The buttons that tell assistive technology they are the default button.
 QStringList ReportedDefaultButtons()
 {
@@ -125,6 +162,10 @@ private slots:
     void fischButtonChangesNothing();
     void closeMnemonic_data();
     void closeMnemonic();
+    void ctrlQCloses_data();
+    void ctrlQCloses();
+    void qtMenusAreGerman_data();
+    void qtMenusAreGerman();
 
     void closeEndsEventLoop_data();
     void closeEndsEventLoop();
@@ -498,6 +539,100 @@ void TestWindow::closeMnemonic()
     }
 }
 
+// Ctrl+Q closes the window and ends the event loop from whatever control the focus reached by
+// keyboard, also where the control takes typed letters; Escape before it does nothing.
+void TestWindow::ctrlQCloses_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("focus");
+    const QString tab5 = "Return Tab Tab Tab Tab Tab"; // a random fill first: lines to search
+    QTest::newRow("count bar, right after start") << ""
+                                                  << "ScrollBar1";
+    QTest::newRow("check box") << "Tab"
+                               << "CheckBox1";
+    QTest::newRow("Zufallszahlen") << "Tab Tab"
+                                   << "BitBtn2";
+    QTest::newRow("list") << tab5 + " Tab Tab"
+                          << "ListBox1";
+    QTest::newRow("range bar") << tab5 + " Tab Tab Tab"
+                               << "ScrollBar3";
+    QTest::newRow("range edit, text selected") << tab5 + " Tab Tab Tab Tab 5 Shift+Home"
+                                               << "Edit3";
+    QTest::newRow("Schließen") << tab5 + " Tab Tab Tab Tab Tab"
+                               << "BitBtn1";
+    QTest::newRow("table") << "Return Shift+Tab"
+                           << "StringGrid1";
+}
+
+void TestWindow::ctrlQCloses()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, focus);
+    PlayInput(path);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QCOMPARE(Focused(), &ControlsByName().at(focus)->Widget());
+    const QString range = Form1->Edit3->text();
+    PressKey(Qt::Key_Escape);
+    QTest::qWait(200); // longer than an animated click
+    QVERIFY(Form1->isVisible());
+    QCOMPARE(Focused(), &ControlsByName().at(focus)->Widget());
+
+    QCOMPARE(RunEventLoopWith([] { PressKey(Qt::Key_Q, Qt::ControlModifier); }), 0);
+    QVERIFY(!Form1->isVisible());
+    QCOMPARE(Form1->Edit3->text(), range);
+}
+
+// Qt's own texts in the window are German, as the window is: the context menus of an edit box
+// and of a horizontal and a vertical scroll bar, as the Menu key opens them.
+void TestWindow::qtMenusAreGerman_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("range edit") << "Edit3"
+                                << QStringList{
+                                       "&Rückgängig\tStrg+Z",    "Wieder&herstellen\tStrg+Y",
+                                       "&Ausschneiden\tStrg+X",  "&Kopieren\tStrg+C",
+                                       "Einf&ügen\tStrg+V",      "Löschen",
+                                       "Alles auswählen\tStrg+A"};
+    QTest::newRow("count bar") << "ScrollBar1"
+                               << QStringList{"Hierher scrollen",       "Linker Rand",
+                                              "Rechter Rand",           "Eine Seite nach links",
+                                              "Eine Seite nach rechts", "Nach links scrollen",
+                                              "Nach rechts scrollen"};
+    QTest::newRow("list's scroll bar") << "ListBox1"
+                                       << QStringList{"Hierher scrollen",
+                                                      "Anfang",
+                                                      "Ende",
+                                                      "Eine Seite nach oben",
+                                                      "Eine Seite nach unten",
+                                                      "Nach oben scrollen",
+                                                      "Nach unten scrollen"};
+}
+
+void TestWindow::qtMenusAreGerman()
+{
+    QFETCH(QString, control);
+    QFETCH(QStringList, items);
+    Form1->ScrollBar1->SetPosition(1000); // a list long enough to scroll
+    QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
+    QWidget *target = &ControlsByName().at(control)->Widget();
+    if (auto *list = qobject_cast<QListView *>(target)) {
+        target = list->verticalScrollBar();
+        QTRY_VERIFY(target->isVisible());
+    }
+    QStringList shown;
+    // Qt runs a scroll bar's menu in a loop of its own, an edit box's from the main loop.
+    QTimer::singleShot(0, [&shown] { shown = TakeOpenPopupItems(); });
+    // What the X11 platform sends for the Menu key.
+    const QPoint centre = target->rect().center();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, centre, target->mapToGlobal(centre));
+    QApplication::sendEvent(target, &menuKey);
+    QTRY_VERIFY(!shown.isEmpty());
+    QCOMPARE(shown, items);
+}
+
 void TestWindow::closeEndsEventLoop_data()
 {
     QTest::addColumn<bool>("closeBox");
@@ -508,18 +643,14 @@ void TestWindow::closeEndsEventLoop_data()
 void TestWindow::closeEndsEventLoop()
 {
     QFETCH(bool, closeBox);
-    QTimer::singleShot(0, Form1, [closeBox] {
-        if (closeBox) {
-            Form1->windowHandle()->close();
-        } else {
-            QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
-        }
-    });
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    watchdog.start(5000);
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(RunEventLoopWith([closeBox] {
+                 if (closeBox) {
+                     Form1->windowHandle()->close();
+                 } else {
+                     QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
+                 }
+             }),
+             0);
     QVERIFY(!Form1->isVisible());
 }
 

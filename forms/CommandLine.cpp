@@ -1,0 +1,111 @@
+#include "CommandLine.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace {
+
+enum class Value {
+    None,           // a switch: -reverse
+    Next,           // the next argument is the value: -platform xcb
+    NextOrAttached, // either that or attached with '=': -style Fusion, -style=Fusion
+};
+
+struct QtOption
+{
+    std::string_view name; // without the leading dash
+    Value value;
+};
+
+// The options Qt 6.4 takes out of the command line: those QGuiApplication and QApplication
+// document, and those of the X11 platform plugin.
+constexpr std::array qtOptions{
+    // QGuiApplication
+    QtOption{"platform", Value::Next},
+    QtOption{"platformpluginpath", Value::Next},
+    QtOption{"platformtheme", Value::Next},
+    QtOption{"plugin", Value::Next},
+    QtOption{"qmljsdebugger", Value::NextOrAttached},
+    QtOption{"qwindowgeometry", Value::Next},
+    QtOption{"qwindowicon", Value::Next},
+    QtOption{"qwindowtitle", Value::Next},
+    QtOption{"reverse", Value::None},
+    QtOption{"session", Value::Next},
+    // QApplication
+    QtOption{"style", Value::NextOrAttached},
+    QtOption{"stylesheet", Value::NextOrAttached},
+    QtOption{"widgetcount", Value::None},
+    // The X11 plugin
+    QtOption{"display", Value::Next},
+    QtOption{"geometry", Value::Next},
+    QtOption{"name", Value::Next},
+    QtOption{"title", Value::Next},
+    QtOption{"visual", Value::Next},
+    QtOption{"nograb", Value::None},
+    QtOption{"dograb", Value::None},
+};
+
+const QtOption *FindQtOption(std::string_view name)
+{
+    const auto found = std::find_if(qtOptions.begin(), qtOptions.end(),
+                                    [name](const QtOption &option) { return option.name == name; });
+    return found == qtOptions.end() ? nullptr : &*found;
+}
+
+TCommandLine Refused(std::string problem)
+{
+    TCommandLine refused;
+    refused.request = TCommandLine::Refuse;
+    refused.problem = std::move(problem);
+    return refused;
+}
+
+} // namespace
+
+std::string InGermanQuotes(std::string_view text)
+{
+    return "\u201E" + std::string(text) + "\u201C";
+}
+
+TCommandLine ReadCommandLine(int argc, const char *const *argv)
+{
+    TCommandLine line;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "-h" || argument == "--help") {
+            line.request = TCommandLine::ShowHelp;
+            return line;
+        }
+        if (argument == "--version") {
+            line.request = TCommandLine::ShowVersion;
+            return line;
+        }
+        if (!argument.starts_with('-')) {
+            return Refused("unerwartetes Argument " + InGermanQuotes(argument) +
+                           ": das Programm nimmt keine Dateien");
+        }
+        // Qt reads "--platform" as "-platform".
+        std::string_view name = argument.substr(argument.starts_with("--") ? 2 : 1);
+        const auto equals = name.find('=');
+        const bool hasAttached = equals != std::string_view::npos;
+        name = name.substr(0, equals);
+        const QtOption *option = FindQtOption(name);
+        if (option == nullptr || (hasAttached && option->value != Value::NextOrAttached)) {
+            return Refused("unbekannte Option " + InGermanQuotes(argument));
+        }
+        if (option->value == Value::None || hasAttached) {
+            continue;
+        }
+        if (i + 1 == argc) {
+            return Refused("zur Option " + InGermanQuotes(argument) + " fehlt der Wert");
+        }
+        const std::string_view value = argv[++i];
+        if (name == "platform") {
+            line.platform = value;
+        } else if (name == "display") {
+            line.display = value;
+        }
+    }
+    return line;
+}

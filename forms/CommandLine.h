@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// What a program started with a command line is asked to do. The program's own options are
+// -h and --help (show the usage) and --version; everything else must be one of the options Qt
+// itself takes, with its value where it has one, since the program takes no file or other
+// argument. Qt's options may start with one dash or two, as Qt reads both.
+struct TCommandLine
+{
+    enum Request { Run, ShowHelp, ShowVersion, Refuse };
+
+    Request request = Run;
+    // For Refuse: what is wrong, in a few words that name the argument.
+    std::string problem;
+    // The values of -platform and -display where given (the last one wins, as in Qt).
+    std::string platform;
+    std::string display;
+};
+
+// Reads argv[1] to argv[argc - 1] in order; the first request for help or the version, or
+// the first argument that is wrong, decides.
+TCommandLine ReadCommandLine(int argc, const char *const *argv);
+
+// The text in German quotation marks, as the program's messages name what they are about.
+std::string InGermanQuotes(std::string_view text);
