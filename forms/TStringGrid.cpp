@@ -30,7 +30,7 @@ void TStringGridCells::Resize(int colCount, int rowCount)
     cells_.swap(cells);
     colCount_ = colCount;
     rowCount_ = rowCount;
-    usedRowCount_ = std::min(usedRowCount_, rowCount);
+    usedRowCount_ = 0;
     changed_ = QRect();
     publish_.stop();
     endResetModel();

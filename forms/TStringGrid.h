@@ -17,7 +17,8 @@ class TStringGridCells : public QAbstractTableModel
 public:
     TStringGridCells();
 
-    // Throws std::out_of_range for a negative count, and leaves the grid as it was.
+    // Empties every cell. Throws std::out_of_range for a negative count, and leaves the grid as
+    // it was.
     void Resize(int colCount, int rowCount);
     int ColCount() const { return colCount_; }
     int RowCount() const { return rowCount_; }
@@ -27,7 +28,7 @@ public:
 
     // How many rows, from the top, hold the grid's current content; the rows below may still
     // show what an earlier, longer content left there. Throws std::out_of_range for a count
-    // outside 0 to RowCount. A smaller Resize shortens it.
+    // outside 0 to RowCount. Resize empties every cell, and so every row.
     void SetUsedRowCount(int count);
     int UsedRowCount() const { return usedRowCount_; }
 
