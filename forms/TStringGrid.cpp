@@ -227,13 +227,16 @@ std::string TStringGrid::AllText()
         return {};
     }
     std::size_t length = 0;
+    for (int col = 0; col < ColCount(); ++col) {
+        length += cells_.ColumnName(col).size() + 1;
+    }
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < ColCount(); ++col) {
             length += Cells(col, row).size() + 1;
         }
     }
     std::string text;
-    text.reserve(length + 64);
+    text.reserve(length);
     for (int col = 0; col < ColCount(); ++col) {
         if (col > 0) {
             text += '\t';

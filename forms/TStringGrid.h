@@ -28,7 +28,7 @@ public:
 
     // How many rows, from the top, hold the grid's current content; the rows below may still
     // show what an earlier, longer content left there. Throws std::out_of_range for a count
-    // outside 0 to RowCount. Resize empties every cell, and so every row.
+    // outside 0 to RowCount. Resize empties every cell and leaves no row used.
     void SetUsedRowCount(int count);
     int UsedRowCount() const { return usedRowCount_; }
 
@@ -60,8 +60,9 @@ enum TScrollStyle { ssNone, ssVertical };
 
 // A grid of text cells with grid lines, no headers and no editing. Typed characters are left to
 // the form (for mnemonics), since the grid has no use for them. A click selects a cell, Shift
-// with a click or an arrow key a block of cells. Copying takes the selected cells, or every
-// used row under a line of the column names, and never a row below the used ones.
+// with a click or an arrow key a block of cells, Ctrl+A every cell. Copying takes the selected
+// cells, or every used row under a line of the column names, and never a row below the used
+// ones.
 class TStringGrid : public CopyableView<QTableView>, public TControl
 {
 public:
