@@ -93,8 +93,9 @@ int TListBoxStrings::rowCount(const QModelIndex &parent) const
 
 QVariant TListBoxStrings::data(const QModelIndex &index, int role) const
 {
-    // Until the view has been told, it may ask for lines that a Clear has removed.
-    if (role != Qt::DisplayRole || index.row() >= Count()) {
+    // Until the view has been told, it may ask for lines that a Clear has removed; Qt's own
+    // Ctrl+C asks for the current line when there is none.
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= Count()) {
         return {};
     }
     return QString::fromStdString(lines_[static_cast<std::size_t>(index.row())]);

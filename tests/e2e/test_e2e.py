@@ -306,6 +306,11 @@ class Suite:
         whole current fill on the clipboard, read back as another program pastes it; copying
         changes nothing in the window. Each step leaves another text than the one before."""
         run, w = self.window(fresh=True)
+        self.focus(run, ("list", "Feldelemente"))
+        run.key("ctrl+c")  # nothing to copy from the empty list
+        run.settle()
+        check(run.running(), "the program ended after Ctrl+C on the empty list")
+        self.focus(run, TAB_ORDER[0])
         run.key("Right", "Return")  # the count bar starts at 100: a fill of 101
         self.wait_for_fill(run, w, "Zufallszahlen", 101)
         run.key("Home", "Return")

@@ -50,6 +50,7 @@ private slots:
     void listAppendAfterPublishInsertsRows();
     void listIndexOutOfRangeThrows();
     void listLinesClearedBeforeViewIsToldAreEmpty();
+    void listWithoutLinesAnswersEmpty();
     void itemIndexSeesLinesNotYetTold();
     void gridTellsViewOncePerPassAsOneRange();
     void gridCellOutsideThrows();
@@ -161,6 +162,15 @@ void TestForms::listLinesClearedBeforeViewIsToldAreEmpty()
     QCOMPARE(lines.data(lines.index(0), Qt::DisplayRole).toString(), QString("neu"));
     QVERIFY(!lines.data(lines.index(5), Qt::DisplayRole).isValid());
     QVERIFY(!lines.data(lines.index(9), Qt::DisplayRole).isValid());
+}
+
+// Qt's item views ask for the current line's text without looking whether there is one.
+void TestForms::listWithoutLinesAnswersEmpty()
+{
+    TListBoxStrings lines;
+    QVERIFY(!lines.data(QModelIndex(), Qt::DisplayRole).isValid());
+    lines.Add("x");
+    QVERIFY(!lines.data(QModelIndex(), Qt::DisplayRole).isValid());
 }
 
 // A handler that empties and refills the list and then asks for the selection gets none: the
