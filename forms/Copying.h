@@ -44,8 +44,7 @@ template <class View> class CopyableView : public View, public CopyTexts
 public:
     using View::View;
 
-    // What Ctrl+C and the menu's two items do.
-    void CopySelection() { CopyToClipboard(SelectionText()); }
+    // What "Alle kopieren" does.
     void CopyAll() { CopyToClipboard(AllText()); }
 
 protected:
