@@ -93,14 +93,16 @@ int TListBoxStrings::rowCount(const QModelIndex &parent) const
 
 QVariant TListBoxStrings::data(const QModelIndex &index, int role) const
 {
-    // Until the view has been told, it may ask for lines that a Clear has removed.
-    if (role != Qt::DisplayRole || index.row() >= Count()) {
+    // Until the view has been told, it may ask for lines that a Clear has removed; Qt's own
+    // Ctrl+C asks for the current line when there is none.
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= Count()) {
         return {};
     }
     return QString::fromStdString(lines_[static_cast<std::size_t>(index.row())]);
 }
 
-TListBox::TListBox(TWinControl *parent) : QListView(nullptr), TControl(*this, parent, true)
+TListBox::TListBox(TWinControl *parent)
+    : CopyableView<QListView>(nullptr), TControl(*this, parent, true)
 {
     setModel(&items_);
     setItemDelegate(new ItemHeightDelegate(this, itemHeight_));
@@ -137,6 +139,29 @@ int TListBox::ItemIndex()
     items_.Publish();
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+std::string TListBox::SelectionText()
+{
+    const int selected = ItemIndex();
+    return selected < 0 ? std::string() : items_.Strings(selected);
+}
+
+std::string TListBox::AllText()
+{
+    std::size_t length = 0;
+    for (int line = 0; line < items_.Count(); ++line) {
+        length += items_.Strings(line).size() + 1;
+    }
+    std::string text;
+    text.reserve(length);
+    for (int line = 0; line < items_.Count(); ++line) {
+        if (line > 0) {
+            text += '\n';
+        }
+        text += items_.Strings(line);
+    }
+    return text;
 }
 
 // QListView's own versions of the next two tell a screen reader of lines by an index of its own

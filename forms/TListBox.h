@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Copying.h"
 #include "TControl.h"
 
 #include <QAbstractListModel>
@@ -42,7 +43,8 @@ private:
 // A single-selection list of text lines. OnClick fires when the user selects a line with the
 // mouse or the keyboard, not when the program empties the list. Input reaches the view only
 // once it knows every line: a click or key that was queued behind a fill meets the new lines.
-class TListBox : public QListView, public TControl
+// Copying takes the selected line, or every line, one a line.
+class TListBox : public CopyableView<QListView>, public TControl
 {
 public:
     explicit TListBox(TWinControl *parent);
@@ -54,6 +56,9 @@ public:
     int ItemHeight() const { return itemHeight_; }
 
     TNotifyEvent OnClick;
+
+    std::string SelectionText() override;
+    std::string AllText() override;
 
 protected:
     bool event(QEvent *event) override;

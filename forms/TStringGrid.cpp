@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <climits>
 #include <stdexcept>
 
 TStringGridCells::TStringGridCells()
@@ -28,6 +30,7 @@ void TStringGridCells::Resize(int colCount, int rowCount)
     cells_.swap(cells);
     colCount_ = colCount;
     rowCount_ = rowCount;
+    usedRowCount_ = 0;
     changed_ = QRect();
     publish_.stop();
     endResetModel();
@@ -69,6 +72,15 @@ void TStringGridCells::TellView()
                      {Qt::DisplayRole});
 }
 
+void TStringGridCells::SetUsedRowCount(int count)
+{
+    if (count < 0 || count > rowCount_) {
+        throw std::out_of_range("Zeilenzahl außerhalb des gültigen Bereichs (" +
+                                std::to_string(count) + ")");
+    }
+    usedRowCount_ = count;
+}
+
 void TStringGridCells::SetColumnName(int col, std::string name)
 {
     if (col < 0) {
@@ -80,6 +92,14 @@ void TStringGridCells::SetColumnName(int col, std::string name)
     }
     columnNames_[static_cast<std::size_t>(col)] = std::move(name);
     emit headerDataChanged(Qt::Horizontal, col, col);
+}
+
+std::string TStringGridCells::ColumnName(int col) const
+{
+    if (col < 0 || static_cast<std::size_t>(col) >= columnNames_.size()) {
+        return {};
+    }
+    return columnNames_[static_cast<std::size_t>(col)];
 }
 
 QVariant TStringGridCells::headerData(int section, Qt::Orientation orientation, int role) const
@@ -111,7 +131,8 @@ QVariant TStringGridCells::data(const QModelIndex &index, int role) const
     return QString::fromStdString(cells_[Offset(index.column(), index.row())]);
 }
 
-TStringGrid::TStringGrid(TWinControl *parent) : QTableView(nullptr), TControl(*this, parent, true)
+TStringGrid::TStringGrid(TWinControl *parent)
+    : CopyableView<QTableView>(nullptr), TControl(*this, parent, true)
 {
     setModel(&cells_);
     horizontalHeader()->hide();
@@ -122,7 +143,7 @@ TStringGrid::TStringGrid(TWinControl *parent) : QTableView(nullptr), TControl(*t
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setShowGrid(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
     setTabKeyNavigation(false);
     setWordWrap(false);
 }
@@ -161,7 +182,74 @@ void TStringGrid::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
-    QTableView::keyPressEvent(event);
+    CopyableView<QTableView>::keyPressEvent(event);
+}
+
+std::string TStringGrid::SelectionText()
+{
+    int top = INT_MAX;
+    int bottom = -1;
+    int left = INT_MAX;
+    int right = -1;
+    for (const QItemSelectionRange &range : selectionModel()->selection()) {
+        top = std::min(top, range.top());
+        bottom = std::max(bottom, range.bottom());
+        left = std::min(left, range.left());
+        right = std::max(right, range.right());
+    }
+    bottom = std::min(bottom, UsedRowCount() - 1);
+    std::string text;
+    bool firstLine = true;
+    for (int row = top; row <= bottom; ++row) {
+        bool firstCell = true;
+        for (int col = left; col <= right; ++col) {
+            if (!selectionModel()->isSelected(cells_.index(row, col))) {
+                continue;
+            }
+            if (firstCell && !firstLine) {
+                text += '\n';
+            }
+            if (!firstCell) {
+                text += '\t';
+            }
+            text += Cells(col, row);
+            firstCell = firstLine = false;
+        }
+    }
+    return text;
+}
+
+// A line of the column names, then one line for every used row.
+std::string TStringGrid::AllText()
+{
+    const int rows = UsedRowCount();
+    if (rows == 0) {
+        return {};
+    }
+    std::size_t length = 0;
+    for (int col = 0; col < ColCount(); ++col) {
+        length += cells_.ColumnName(col).size() + 1;
+    }
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < ColCount(); ++col) {
+            length += Cells(col, row).size() + 1;
+        }
+    }
+    std::string text;
+    text.reserve(length);
+    for (int col = 0; col < ColCount(); ++col) {
+        if (col > 0) {
+            text += '\t';
+        }
+        text += cells_.ColumnName(col);
+    }
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < ColCount(); ++col) {
+            text += col == 0 ? '\n' : '\t';
+            text += Cells(col, row);
+        }
+    }
+    return text;
 }
 
 // QTableView's own versions of the next two tell a screen reader of cells by an index of its own

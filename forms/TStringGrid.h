@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Copying.h"
 #include "TControl.h"
 
 #include <QAbstractTableModel>
@@ -16,7 +17,8 @@ class TStringGridCells : public QAbstractTableModel
 public:
     TStringGridCells();
 
-    // Throws std::out_of_range for a negative count, and leaves the grid as it was.
+    // Empties every cell. Throws std::out_of_range for a negative count, and leaves the grid as
+    // it was.
     void Resize(int colCount, int rowCount);
     int ColCount() const { return colCount_; }
     int RowCount() const { return rowCount_; }
@@ -24,8 +26,16 @@ public:
     const std::string &Cell(int col, int row) const;
     void SetCell(int col, int row, std::string text);
 
+    // How many rows, from the top, hold the grid's current content; the rows below may still
+    // show what an earlier, longer content left there. Throws std::out_of_range for a count
+    // outside 0 to RowCount. Resize empties every cell and leaves no row used.
+    void SetUsedRowCount(int count);
+    int UsedRowCount() const { return usedRowCount_; }
+
     // A column's name for assistive technology; the grid shows no header.
     void SetColumnName(int col, std::string name);
+    // The name, or an empty one where the column has none.
+    std::string ColumnName(int col) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -41,6 +51,7 @@ private:
     std::vector<std::string> columnNames_;
     int colCount_ = 0;
     int rowCount_ = 0;
+    int usedRowCount_ = 0;
     QRect changed_; // columns by rows, not yet told to the view
     QTimer publish_;
 };
@@ -48,8 +59,11 @@ private:
 enum TScrollStyle { ssNone, ssVertical };
 
 // A grid of text cells with grid lines, no headers and no editing. Typed characters are left to
-// the form (for mnemonics), since the grid has no use for them.
-class TStringGrid : public QTableView, public TControl
+// the form (for mnemonics), since the grid has no use for them. A click selects a cell, Shift
+// with a click or an arrow key a block of cells, Ctrl+A every cell. Copying takes the selected
+// cells, or every used row under a line of the column names, and never a row below the used
+// ones.
+class TStringGrid : public CopyableView<QTableView>, public TControl
 {
 public:
     explicit TStringGrid(TWinControl *parent);
@@ -64,11 +78,16 @@ public:
 
     const std::string &Cells(int col, int row) const { return cells_.Cell(col, row); }
     void SetCells(int col, int row, std::string text) { cells_.SetCell(col, row, std::move(text)); }
-    // What a screen reader calls a column.
+    void SetUsedRowCount(int count) { cells_.SetUsedRowCount(count); }
+    int UsedRowCount() const { return cells_.UsedRowCount(); }
+    // What a screen reader calls a column, and its heading when every row is copied.
     void SetAccessibleColumnName(int col, const std::string &name)
     {
         cells_.SetColumnName(col, name);
     }
+
+    std::string SelectionText() override;
+    std::string AllText() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -15,6 +15,8 @@ if [ "$purpose" = test ]; then
     # The Wayland session of the real-window tests; the package checks, which build the package
     # from two clones and show how they differ where they do.
     packages+=(weston qt6-wayland lintian devscripts groff-base man-db git diffoscope-minimal)
+    # Reading the clipboard back as other programs paste it, on X11 and on Wayland.
+    packages+=(xclip wl-clipboard)
     # The screen-reader tests: Orca speaking through speech-dispatcher and espeak-ng, and the
     # locale sources from which they compile de_DE.UTF-8 where it is missing.
     packages+=(orca speech-dispatcher speech-dispatcher-espeak-ng locales)

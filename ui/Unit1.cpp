@@ -254,6 +254,7 @@ void TForm1::ShowElement(int position, std::int32_t value)
     ListBox1->Items().Add(IntToStr(value));
     StringGrid1->SetCells(0, position - 1, IntToStr(position));
     StringGrid1->SetCells(1, position - 1, IntToStr(value));
+    StringGrid1->SetUsedRowCount(position);
 }
 
 void TForm1::AnnounceFill()

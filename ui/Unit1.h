@@ -68,7 +68,8 @@ public:
 private:
     void BuildControls();
     void AttachEvents();
-    // Shows the element just stored at a position as a list line and a table row.
+    // Shows the element just stored at a position as a list line and a table row. The fills
+    // store the positions in order, so the table's used rows end with the last one shown.
     void ShowElement(int position, std::int32_t value);
     // Tells a screen reader what the fill just done has shown: the count and the method.
     void AnnounceFill();

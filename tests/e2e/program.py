@@ -2,6 +2,7 @@
 real X input (xdotool), as a screen-reader user would meet it."""
 
 import os
+import shutil
 import subprocess
 import time
 
@@ -197,15 +198,26 @@ class Program:
         self.touched = True
         self.session.xdotool("key", "--delay", "20", *keys)
 
-    def click(self, node):
+    def click(self, node, button=1):
         x, y, width, height = extents(node)
-        self.click_at(x + width // 2, y + height // 2)
+        self.click_at(x + width // 2, y + height // 2, button)
 
-    def click_at(self, x, y):
+    def click_at(self, x, y, button=1):
         self.touched = True
         # No --sync: xdotool then waits for a motion that never comes when the pointer is
         # already there. The X server delivers the motion before the click either way.
-        self.session.xdotool("mousemove", x, y, "click", "1")
+        self.session.xdotool("mousemove", x, y, "click", button)
+
+    def clipboard(self):
+        """The clipboard's text as another program of the desktop pastes it: xclip on X11,
+        wl-paste on Wayland."""
+        if self.session.SESSION_TYPE == "x11":
+            tool = ["xclip", "-o", "-selection", "clipboard"]
+        else:
+            tool = ["wl-paste", "--no-newline", "--type", "text/plain;charset=utf-8"]
+        if shutil.which(tool[0]) is None:
+            raise SessionError(f"{tool[0]} is not installed (scripts/install-deps.sh test)")
+        return self.session.run(tool)
 
     # -- the X window -------------------------------------------------------------------------
 

@@ -1,9 +1,12 @@
 """The program on displays other than the standard X screen, one case a run, each in a private
 session of its own: X screens of 1280x1024, 1024x768 and 800x600, on which the window has to fit,
-and a Wayland session (headless Weston) at scale 1 and 2, where the program runs natively.
+a Wayland session (headless Weston) at scale 1 and 2, where the program runs natively, and a
+Wayland session with a keyboard (Weston fed by X input), where the program copies to the
+Wayland clipboard.
 
 Usage: test_displays.py <program> <artifacts folder> <case>
-Cases: screen-1280x1024, screen-1024x768, screen-800x600, wayland-scale1, wayland-scale2.
+Cases: screen-1280x1024, screen-1024x768, screen-800x600, wayland-scale1, wayland-scale2,
+wayland-clipboard.
 Prints one line for the case and, last, "N passed, N failed". Exits 0 only when it passed.
 """
 
@@ -15,7 +18,7 @@ sys.path.insert(0, HERE)
 
 from test_e2e import TAB_ORDER, check, check_equal  # noqa: E402
 import runner  # noqa: E402
-from xsession import Session, WaylandSession  # noqa: E402
+from xsession import KeyboardWaylandSession, Session, WaylandSession  # noqa: E402
 
 # Imported once the session's buses exist: pyatspi connects when first imported.
 pyatspi = None
@@ -129,6 +132,42 @@ def case_wayland(suite, scale):
     check_equal(output, "", f"the program's output on Wayland at scale {scale}")
 
 
+# (keys from the count bar after a fill of 10, the control they end on, the clipboard then
+# from the ten values and the ten table rows "position<TAB>value")
+CLIPBOARD_STEPS = [
+    ("Tab " * 7 + "End ctrl+c", TAB_ORDER[7], lambda values, rows: values[9]),
+    ("Tab " * 7 + "End Menu Down Return", TAB_ORDER[7], lambda values, rows: "\n".join(values)),
+    ("Tab " * 12 + "shift+Down shift+Right ctrl+c", TAB_ORDER[12],
+     lambda values, rows: "\n".join(rows[:2])),
+    ("Tab " * 12 + "shift+F10 Down Return", TAB_ORDER[12],
+     lambda values, rows: "\n".join(["Position\tWert"] + rows)),
+]
+
+
+def case_wayland_clipboard(suite, _):
+    """Real keys through the compositor: Ctrl+C and the context menus of the list and the table,
+    read back with wl-paste as another Wayland program pastes it. Weston gives the keyboard to
+    wl-paste for the paste and does not hand it back, so every step has a program of its own."""
+    for keys, focus, expected in CLIPBOARD_STEPS:
+        run = suite.start_program()
+        with open(f"/proc/{run.process.pid}/maps") as maps:
+            check("libqwayland" in maps.read(), "the program has not loaded Qt's Wayland plugin")
+        lines = run.find(pyatspi.ROLE_LIST, "Feldelemente").queryTable()
+        table = run.find(pyatspi.ROLE_TABLE, "Position und Wert").queryTable()
+        program.wait_until(lambda: run.focused() == TAB_ORDER[0], 10, "the focus on the count bar")
+        run.key("Return")
+        program.wait_until(lambda: lines.nRows == 10, 10, "ten lines after the fill")
+        values = [lines.getAccessibleAt(i, 0).name for i in range(10)]
+        rows = [f"{table.getAccessibleAt(r, 0).name}\t{table.getAccessibleAt(r, 1).name}"
+                for r in range(10)]
+        run.key(*keys.split())
+        run.settle()
+        check_equal(run.focused(), focus, f"focus after {keys!r}")
+        check_equal(run.clipboard(), expected(values, rows), f"the clipboard after {keys!r}")
+        press(run.find(pyatspi.ROLE_PUSH_BUTTON, "Schließen"))
+        check_equal(run.wait_exit(10), 0, "exit status after Schließen")
+
+
 def press(node):
     """Runs the accessible action a screen reader uses to click a button."""
     action = node.queryAction()
@@ -144,6 +183,7 @@ CASES = {
     "screen-800x600": (lambda log: Session(log, "800x600"), case_screen, "800x600"),
     "wayland-scale1": (lambda log: WaylandSession(log, scale=1), case_wayland, 1),
     "wayland-scale2": (lambda log: WaylandSession(log, scale=2), case_wayland, 2),
+    "wayland-clipboard": (KeyboardWaylandSession, case_wayland_clipboard, None),
 }
 
 # A case takes a few seconds; past this it stops itself, cleaning up, before CTest's timeout.

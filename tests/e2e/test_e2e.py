@@ -301,6 +301,62 @@ class Suite:
         # The selected line is the element at table row 2, position 3.
         check_equal((w.cell(0, 2), w.cell(1, 2)), ("3", w.line(2)), "table row of the selection")
 
+    def test_copy_to_clipboard(self):
+        """Ctrl+C and the context menus of the list and the table put the selection or the
+        whole current fill on the clipboard, read back as another program pastes it; copying
+        changes nothing in the window. Each step leaves another text than the one before."""
+        run, w = self.window(fresh=True)
+        self.focus(run, ("list", "Feldelemente"))
+        run.key("ctrl+c")  # nothing to copy from the empty list
+        run.settle()
+        check(run.running(), "the program ended after Ctrl+C on the empty list")
+        self.focus(run, TAB_ORDER[0])
+        run.key("Right", "Return")  # the count bar starts at 100: a fill of 101
+        self.wait_for_fill(run, w, "Zufallszahlen", 101)
+        run.key("Home", "Return")
+        self.wait_for_fill(run, w, "Zufallszahlen", 10)
+        check_equal(w.cell(0, 100), "101", "a table row the longer fill left")
+        lines = [w.line(i) for i in range(10)]
+        rows = [f"{w.cell(0, r)}\t{w.cell(1, r)}" for r in range(10)]
+        whole_table = "\n".join(["Position\tWert"] + rows)
+
+        self.focus(run, ("list", "Feldelemente"))
+        run.key("End")
+        self.copy_steps(run, w, "list", [
+            (["ctrl+c"], lines[9]),
+            (["Menu", "Down", "Return"], "\n".join(lines)),
+            ((w.lines.getAccessibleAt(3, 0), "k"), lines[9]),
+            ((w.lines.getAccessibleAt(0, 0), "a"), "\n".join(lines)),
+        ])
+        self.focus(run, TAB_ORDER[12])
+        run.key("shift+Down", "shift+Right")  # rows 0 and 1, both columns
+        self.copy_steps(run, w, "table", [
+            (["ctrl+c"], "\n".join(rows[:2])),
+            (["shift+F10", "Down", "Return"], whole_table),
+            ((w.cells.getAccessibleAt(5, 1), "k"), "\n".join(rows[:2])),
+            (["Menu", "a"], whole_table),
+        ])
+
+    def copy_steps(self, run, w, view, steps):
+        """Runs (keys, expected clipboard) steps; keys are a list of keys, or (node, key) for a
+        right click on a node and a key in the menu it opens."""
+        run.settle()
+        before = w.state()
+        selected = (w.lines.getSelectedRows(), w.cells.getSelectedRows())
+        for keys, expected in steps:
+            if isinstance(keys, tuple):
+                node, key = keys
+                run.click(node, button=3)
+                run.settle()
+                run.key(key)
+            else:
+                run.key(*keys)
+            run.settle()
+            check_equal(run.clipboard(), expected, f"{view}: the clipboard after {keys}")
+            check_equal(w.state(), before, f"{view}: the window after {keys}")
+            check_equal((w.lines.getSelectedRows(), w.cells.getSelectedRows()), selected,
+                        f"{view}: the selected lines and rows after {keys}")
+
     def test_fills_of_10000_elements(self):
         run, w = self.window()
         self.focus(run, TAB_ORDER[0])
@@ -550,6 +606,7 @@ TESTS = [
     "test_tab_order",
     "test_enter_after_focus_paths",
     "test_list_selection_by_keyboard",
+    "test_copy_to_clipboard",
     "test_fills_of_10000_elements",
     "test_fish_button_changes_nothing",
     "test_small_window_scrolls_and_keeps_status_bar",

@@ -287,6 +287,38 @@ class OrcaSuite(e2e.Suite):
                   f"column {column!r} not named after {key}: {said}")
 
     @once_more_if_speech_crashed
+    def test_copy_menu_items_spoken(self):
+        """The context menus of the list and the table, opened by the Menu key and Shift+F10,
+        speak their items as the arrow keys reach them; the table's copies the whole fill."""
+        run, w = self.fresh()
+        run.key("Return")
+        self.wait_for_fill(run, w, "Zufallszahlen", 10)
+        rows = [f"{w.cell(0, r)}\t{w.cell(1, r)}" for r in range(10)]
+        self.say(run, "Tab " * 7, lambda s: "Liste" in s)
+        self.say(run, "End", lambda s: word("9").search(s) is not None)
+        # (keys, the item Orca must name); the table gets a block selected first.
+        steps = [("Menu", "Kopieren"), ("Down", "Alle kopieren"), ("Escape", None),
+                 ("Tab " * 5, None), ("shift+Down", None), ("shift+F10", "Kopieren"),
+                 ("Down", "Alle kopieren")]
+        faults = []
+        for keys, item in steps:
+            if item is None:
+                self.say(run, keys, lambda s: True)
+                continue
+            try:
+                said = self.say(run, keys, lambda s, i=item: word(i).search(s) is not None,
+                                f"Orca to name the menu item {item!r}")
+            except AssertionError as fault:
+                faults.append(f"{keys}: {fault}")
+                continue
+            self.record(f"copy menu, {keys}", said)
+        check(not faults, "\n".join(faults))
+        run.key("Return")
+        run.settle()
+        check_equal(run.clipboard(), "\n".join(["Position\tWert"] + rows),
+                    "the clipboard after Alle kopieren")
+
+    @once_more_if_speech_crashed
     def test_readouts_reachable_from_the_scroll_bars(self):
         """Each scroll bar's read-out is spoken with it: the count bar's 10 beside its 100."""
         run, w = self.fresh()
@@ -338,6 +370,7 @@ TESTS = [
     "test_fill_result_spoken",
     "test_label1_spoken_after_keyboard_selection",
     "test_table_column_names_and_current_cell",
+    "test_copy_menu_items_spoken",
     "test_readouts_reachable_from_the_scroll_bars",
     "test_flat_review_time",
 ]

@@ -247,10 +247,11 @@ class Session:
     def forget(self, process):
         self._processes = [(n, p) for n, p in self._processes if p is not process]
 
-    def run(self, argv, check=True, timeout=20):
-        """Runs a short command in the session and returns its output."""
-        done = subprocess.run(argv, env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
-                              timeout=timeout, check=False)
+    def run(self, argv, check=True, timeout=20, env=None):
+        """Runs a short command in the session (or with env in place of its environment) and
+        returns its output."""
+        done = subprocess.run(argv, env=env or self.env, stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=timeout, check=False)
         if check and done.returncode != 0:
             raise SessionError(f"{argv} failed: {done.stderr.decode(errors='replace')}")
         return done.stdout.decode(errors="replace")
@@ -284,3 +285,35 @@ class WaylandSession(Session):
 
     def _start_window_manager(self):
         pass  # the compositor is the window manager
+
+
+class KeyboardWaylandSession(WaylandSession):
+    """A Wayland session with a keyboard and a mouse: Weston on its X11 backend, its output a
+    window filling an Xvfb screen, so that real X input (xdotool) reaches the compositor's seat
+    and through it the focused Wayland client. The clients see only the Wayland display; the X
+    display is xdotool's alone."""
+
+    TOOLS = ("Xvfb", "weston", "dbus-daemon", "xdotool")
+
+    def __init__(self, log_dir, screen="1280x1024"):
+        super().__init__(log_dir, screen, scale=1)
+        self.x_env = None
+
+    def _start_display(self):
+        Session._start_display(self)
+        self.x_env = dict(self.env)
+        width, height = self.screen.split("x")
+        socket = "wayland-feld"
+        self.spawn("weston", ["weston", "--backend=x11-backend.so", "--use-pixman",
+                              f"--width={width}", f"--height={height}", f"--socket={socket}",
+                              "--no-config", "--idle-time=0"])
+        path = os.path.join(self.tmp, socket)
+        wait_for(lambda: os.path.exists(path), 20, "weston's socket")
+        del self.env["DISPLAY"]
+        self.display = socket
+        self.env.update({"WAYLAND_DISPLAY": socket, "QT_QPA_PLATFORM": "wayland"})
+        # With no X window manager the keys go to the window under the pointer: Weston's.
+        self.xdotool("mousemove", int(width) // 2, 2)
+
+    def xdotool(self, *args):
+        return self.run(["xdotool", *[str(a) for a in args]], env=self.x_env)

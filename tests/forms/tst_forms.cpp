@@ -51,11 +51,15 @@ private slots:
     void listAppendAfterPublishInsertsRows();
     void listIndexOutOfRangeThrows();
     void listLinesClearedBeforeViewIsToldAreEmpty();
+    void listWithoutLinesAnswersEmpty();
     void itemIndexSeesLinesNotYetTold();
     void gridTellsViewOncePerPassAsOneRange();
     void gridCellOutsideThrows();
     void gridResizeThatFailsLeavesGridAsItWas_data();
     void gridResizeThatFailsLeavesGridAsItWas();
+    void gridUsedRowCountOutsideThrows();
+    void gridCopiesOnlyUsedRows_data();
+    void gridCopiesOnlyUsedRows();
 
     void destroyedControlLeavesItsParent_data();
     void destroyedControlLeavesItsParent();
@@ -163,6 +167,15 @@ void TestForms::listLinesClearedBeforeViewIsToldAreEmpty()
     QVERIFY(!lines.data(lines.index(9), Qt::DisplayRole).isValid());
 }
 
+// Qt's item views ask for the current line's text without looking whether there is one.
+void TestForms::listWithoutLinesAnswersEmpty()
+{
+    TListBoxStrings lines;
+    QVERIFY(!lines.data(QModelIndex(), Qt::DisplayRole).isValid());
+    lines.Add("x");
+    QVERIFY(!lines.data(QModelIndex(), Qt::DisplayRole).isValid());
+}
+
 // A handler that empties and refills the list and then asks for the selection gets none: the
 // line that was selected is gone, although the view has not yet been told.
 void TestForms::itemIndexSeesLinesNotYetTold()
@@ -254,6 +267,65 @@ void TestForms::gridResizeThatFailsLeavesGridAsItWas()
     QCOMPARE(cells.rowCount(), 3);
     QCOMPARE(cells.columnCount(), 2);
     QCOMPARE(cells.Cell(1, 2), std::string("7"));
+}
+
+void TestForms::gridUsedRowCountOutsideThrows()
+{
+    TStringGridCells cells;
+    cells.Resize(2, 3);
+    cells.SetUsedRowCount(3);
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, cells.SetUsedRowCount(4));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, cells.SetUsedRowCount(-1));
+    QCOMPARE(cells.UsedRowCount(), 3);
+    cells.Resize(2, 5); // empties every cell
+    QCOMPARE(cells.UsedRowCount(), 0);
+}
+
+void TestForms::gridCopiesOnlyUsedRows_data()
+{
+    QTest::addColumn<int>("usedRows");
+    QTest::addColumn<QRect>("selected"); // columns by rows; none where empty
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("all");
+    const QString firstThree = "Position\tWert\n1\t-1\n2\t-2\n3\t-3";
+    QTest::newRow("one cell") << 3 << QRect(1, 2, 1, 1) << "-3" << firstThree;
+    QTest::newRow("a block: rows as lines, cells by tabs")
+        << 3 << QRect(0, 1, 2, 2) << "2\t-2\n3\t-3" << firstThree;
+    QTest::newRow("a column across the end of the used rows")
+        << 3 << QRect(1, 1, 1, 5) << "-2\n-3" << firstThree;
+    QTest::newRow("only rows below the used ones") << 3 << QRect(0, 3, 2, 4) << "" << firstThree;
+    QTest::newRow("nothing selected") << 3 << QRect() << "" << firstThree;
+    QTest::newRow("no row used") << 0 << QRect(0, 0, 2, 2) << ""
+                                 << "";
+}
+
+// A grid of 2 x 8 whose rows all show a position and a value; only the used ones are copied.
+void TestForms::gridCopiesOnlyUsedRows()
+{
+    QFETCH(int, usedRows);
+    QFETCH(QRect, selected);
+    QFETCH(QString, selection);
+    QFETCH(QString, all);
+    TForm form;
+    auto *grid = new TStringGrid(&form);
+    grid->SetColCount(2);
+    grid->SetRowCount(8);
+    grid->SetAccessibleColumnName(0, "Position");
+    grid->SetAccessibleColumnName(1, "Wert");
+    for (int row = 0; row < 8; ++row) {
+        grid->SetCells(0, row, IntToStr(row + 1));
+        grid->SetCells(1, row, IntToStr(-(row + 1)));
+    }
+    grid->SetUsedRowCount(usedRows);
+    if (!selected.isEmpty()) {
+        const QAbstractItemModel &cells = *grid->model();
+        grid->selectionModel()->select(
+            QItemSelection(cells.index(selected.top(), selected.left()),
+                           cells.index(selected.bottom(), selected.right())),
+            QItemSelectionModel::ClearAndSelect);
+    }
+    QCOMPARE(Q(grid->SelectionText()), selection);
+    QCOMPARE(Q(grid->AllText()), all);
 }
 
 namespace {

@@ -79,6 +79,16 @@ inline QString PanelText(int panel)
     return Q(Form1->StatusBar1->Panels(panel).Text());
 }
 
+// Moves the count bar to a position, so that its handler runs even where it stands there already.
+inline void SetCount(int count)
+{
+    if (Form1->ScrollBar1->Position() == count) {
+        Form1->ScrollBar1->SetPosition(count + 1);
+    }
+    Form1->ScrollBar1->SetPosition(count);
+    QCOMPARE(int(Store.ElementCount), count);
+}
+
 inline QWidget *Focused()
 {
     return QApplication::focusWidget();

@@ -39,16 +39,6 @@ void Click(QWidget *widget)
     QTest::mouseClick(widget, Qt::LeftButton);
 }
 
-// Moves the count bar to a position, so that its handler runs even where it stands there already.
-void SetCount(int count)
-{
-    if (Form1->ScrollBar1->Position() == count) {
-        Form1->ScrollBar1->SetPosition(count + 1);
-    }
-    Form1->ScrollBar1->SetPosition(count);
-    QCOMPARE(int(Store.ElementCount), count);
-}
-
 QRect ThumbRect(QScrollBar *bar)
 {
     QStyleOptionSlider option;

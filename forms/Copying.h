@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QAbstractItemView>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <string>
+
+// The texts a view puts on the clipboard, as plain text: lines separated by '\n', cells of a
+// line by a tab. Empty where there is nothing to copy.
+class CopyTexts
+{
+public:
+    virtual std::string SelectionText() = 0;
+    virtual std::string AllText() = 0;
+
+protected:
+    ~CopyTexts() = default;
+};
+
+// Puts text on the clipboard; empty text leaves the clipboard as it is.
+void CopyToClipboard(const std::string &text);
+
+// True for Ctrl+C and for the keys that ask for a context menu (the Menu key, Shift+F10), after
+// doing what they ask of the view.
+bool HandleCopyKey(QAbstractItemView &view, CopyTexts &texts, const QKeyEvent &event);
+
+// Opens the menu with "Kopieren" and "Alle kopieren" at a point on the screen; opened by the
+// keyboard, it has its first item that can be chosen active, as menus opened from the keyboard
+// have.
+void OpenCopyMenu(QAbstractItemView &view, CopyTexts &texts, QPoint globalPos, bool byKeyboard);
+
+// Where a menu asked for from the keyboard opens: below the view's current cell where that is
+// on screen, else at the top left of the view.
+QPoint KeyboardMenuPosition(const QAbstractItemView &view);
+
+// A list or grid view from which the user copies text: Ctrl+C copies the selection, the context
+// menu (right click, the Menu key, Shift+F10) offers the selection and the whole content.
+// Copying leaves the view as it was: the right button neither selects nor moves the current
+// cell, so no selection handler runs.
+template <class View> class CopyableView : public View, public CopyTexts
+{
+public:
+    using View::View;
+
+    // What "Alle kopieren" does.
+    void CopyAll() { CopyToClipboard(AllText()); }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (HandleCopyKey(*this, *this, *event)) {
+            event->accept();
+            return;
+        }
+        View::keyPressEvent(event);
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (!TakenByMenu(*event)) {
+            View::mousePressEvent(event);
+        }
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (!TakenByMenu(*event)) {
+            View::mouseReleaseEvent(event);
+        }
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        if (!TakenByMenu(*event)) {
+            View::mouseDoubleClickEvent(event);
+        }
+    }
+
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        const bool byMouse = event->reason() == QContextMenuEvent::Mouse;
+        OpenCopyMenu(*this, *this, byMouse ? event->globalPos() : KeyboardMenuPosition(*this),
+                     !byMouse);
+        event->accept();
+    }
+
+private:
+    // The right button only opens the menu, which Qt asks for on its own: the view never sees
+    // its presses and releases.
+    static bool TakenByMenu(QMouseEvent &event)
+    {
+        if (event.button() != Qt::RightButton) {
+            return false;
+        }
+        event.accept();
+        return true;
+    }
+};
