@@ -1,7 +1,7 @@
 #include "TListBox.h"
 
-#include "AccessibleItemView.h"
 #include "Events.h"
+#include "accessibility/AccessibleItemView.h"
 
 #include <QEvent>
 #include <QStyledItemDelegate>

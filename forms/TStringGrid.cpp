@@ -1,6 +1,6 @@
 #include "TStringGrid.h"
 
-#include "AccessibleItemView.h"
+#include "accessibility/AccessibleItemView.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
