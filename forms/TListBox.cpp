@@ -1,7 +1,6 @@
 #include "TListBox.h"
 
 #include "Events.h"
-#include "accessibility/AccessibleItemView.h"
 
 #include <QEvent>
 #include <QStyledItemDelegate>
@@ -170,17 +169,9 @@ void TListBox::selectionChanged(const QItemSelection &selected, const QItemSelec
 {
     QAbstractItemView::selectionChanged(selected, deselected);
     FireEvent(OnClick, this);
-    AnnounceSelectionChange(*this, selected.indexes().value(0), deselected.indexes().value(0));
 }
 
 void TListBox::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QAbstractItemView::currentChanged(current, previous);
-    AnnounceCurrentCell(*this);
-}
-
-void TListBox::focusInEvent(QFocusEvent *event)
-{
-    QListView::focusInEvent(event);
-    AnnounceCurrentCellAfterFocus(*this);
 }

@@ -1,7 +1,5 @@
 #include "TStringGrid.h"
 
-#include "accessibility/AccessibleItemView.h"
-
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -257,17 +255,9 @@ std::string TStringGrid::AllText()
 void TStringGrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
     QAbstractItemView::selectionChanged(selected, deselected);
-    AnnounceSelectionChange(*this, selected.indexes().value(0), deselected.indexes().value(0));
 }
 
 void TStringGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QAbstractItemView::currentChanged(current, previous);
-    AnnounceCurrentCell(*this);
-}
-
-void TStringGrid::focusInEvent(QFocusEvent *event)
-{
-    QTableView::focusInEvent(event);
-    AnnounceCurrentCellAfterFocus(*this);
 }
