@@ -28,21 +28,14 @@ private:
 
 } // namespace
 
-TListBoxStrings::TListBoxStrings()
-{
-    publish_.setSingleShot(true);
-    publish_.setInterval(0);
-    connect(&publish_, &QTimer::timeout, this, &TListBoxStrings::TellView);
-}
-
-// The timer starts with the first change the view has not been told of, so it runs once per
-// pass of the event loop however many lines a handler writes.
+// The notice is scheduled with the first change the view has not been told of, so it comes once
+// per pass of the event loop however many lines a handler writes.
 void TListBoxStrings::Add(std::string line)
 {
     const bool toldAll = ToldAll();
     lines_.push_back(std::move(line));
     if (toldAll) {
-        publish_.start();
+        publish_.Schedule();
     }
 }
 
@@ -52,14 +45,13 @@ void TListBoxStrings::Clear()
     lines_.clear();
     clearedSinceTold_ = true;
     if (toldAll) {
-        publish_.start();
+        publish_.Schedule();
     }
 }
 
 void TListBoxStrings::Publish()
 {
-    publish_.stop();
-    TellView();
+    publish_.TellNow();
 }
 
 const std::string &TListBoxStrings::Strings(int index) const

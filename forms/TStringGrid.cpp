@@ -8,13 +8,6 @@
 #include <climits>
 #include <stdexcept>
 
-TStringGridCells::TStringGridCells()
-{
-    publish_.setSingleShot(true);
-    publish_.setInterval(0);
-    connect(&publish_, &QTimer::timeout, this, &TStringGridCells::TellView);
-}
-
 void TStringGridCells::Resize(int colCount, int rowCount)
 {
     if (colCount < 0 || rowCount < 0) {
@@ -30,7 +23,7 @@ void TStringGridCells::Resize(int colCount, int rowCount)
     rowCount_ = rowCount;
     usedRowCount_ = 0;
     changed_ = QRect();
-    publish_.stop();
+    publish_.Cancel();
     endResetModel();
 }
 
@@ -52,9 +45,9 @@ const std::string &TStringGridCells::Cell(int col, int row) const
 void TStringGridCells::SetCell(int col, int row, std::string text)
 {
     cells_[Offset(col, row)] = std::move(text);
-    // The first cell not yet told starts the timer: one notice per pass of the event loop.
+    // The first cell not yet told schedules the notice: one per pass of the event loop.
     if (changed_.isEmpty()) {
-        publish_.start();
+        publish_.Schedule();
     }
     changed_ |= QRect(col, row, 1, 1);
 }
