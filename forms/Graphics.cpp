@@ -68,15 +68,16 @@ bool IsSystemColor(TColor color)
 }
 
 // A scroll bar of a list or table whose face and text have colours of their own keeps the
-// desktop's palette, set in full so that nothing of the control's is inherited, and set again
-// whenever the desktop's palette changes (the application object hears of that).
+// desktop's palette, set in full so that nothing of the control's is inherited. A palette set in
+// full no longer follows the desktop's by itself, so it is set again whenever the bar's window
+// hears that the desktop's palette has changed (Qt tells every window, not its children).
 class DesktopPaletteKeeper : public QObject
 {
 public:
     explicit DesktopPaletteKeeper(QWidget &bar) : QObject(&bar), bar_(bar)
     {
         setObjectName(name);
-        QCoreApplication::instance()->installEventFilter(this);
+        bar.window()->installEventFilter(this);
         Apply();
     }
 
@@ -87,10 +88,9 @@ public:
         }
     }
 
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        if (watched == QCoreApplication::instance() &&
-            event->type() == QEvent::ApplicationPaletteChange) {
+        if (event->type() == QEvent::ApplicationPaletteChange) {
             Apply();
         }
         return false;

@@ -1,9 +1,9 @@
 #include "TApplication.h"
 
-#include "Accessibility.h"
 #include "CommandLine.h"
 #include "Events.h"
 #include "Graphics.h"
+#include "accessibility/Accessibility.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,6 @@
 #include "TBitBtn.h"
 
 #include "Events.h"
-#include "TForm.h"
 
 #include <QGuiApplication>
 #include <QIconEngine>
@@ -141,12 +140,11 @@ void TBitBtn::keyPressEvent(QKeyEvent *event)
 
 void TBitBtn::Clicked()
 {
-    TForm *form = Form();
-    if (kind_ == bkOK && form != nullptr) {
-        form->SetModalResult(mrOk);
+    if (kind_ == bkOK) {
+        SetFormModalResult(mrOk);
     }
-    if (kind_ == bkClose && form != nullptr) {
-        form->Close();
+    if (kind_ == bkClose) {
+        CloseForm();
     }
     FireEvent(OnClick, this);
 }

@@ -95,6 +95,20 @@ TForm *TControl::Form() const
     return dynamic_cast<TForm *>(widget_.window());
 }
 
+void TControl::SetFormModalResult(TModalResult result)
+{
+    if (TForm *form = Form()) {
+        form->SetModalResult(result);
+    }
+}
+
+void TControl::CloseForm()
+{
+    if (TForm *form = Form()) {
+        form->Close();
+    }
+}
+
 namespace {
 
 // The controls among a widget's Qt children, in the order they became its children.

@@ -17,6 +17,9 @@ class TWinControl;
 double DesignScale();
 int Scaled(int designPixels);
 
+// What a form ends with; a button of the OK kind sets it.
+enum TModalResult { mrNone = 0, mrOk = 1 };
+
 // What every control of a form has: its place in design pixels, relative to its parent's client
 // area, its tab order, font and colours. A control kind derives from its Qt widget and from this.
 class TControl : public TObject
@@ -55,6 +58,9 @@ protected:
     void ApplyBoundsGrownTo(QSize needed);
     // Kinds with a text call this whenever it changes.
     void TextChanged(const QString &text);
+    // What a button asks of the form it is on; nothing when it is on none.
+    void SetFormModalResult(TModalResult result);
+    void CloseForm();
 
 private:
     QWidget &widget_;

@@ -10,8 +10,6 @@ class QScrollArea;
 class QVBoxLayout;
 class TBitBtn;
 
-enum TModalResult { mrNone = 0, mrOk = 1 };
-
 // A window's outer bounds moved just enough to lie within a screen's available area; a window
 // wider or taller than the area is put at the area's edge and made no larger than the area.
 QRect FitIntoArea(const QRect &bounds, const QRect &area);

@@ -1,6 +1,5 @@
 #include "TListBox.h"
 
-#include "AccessibleItemView.h"
 #include "Events.h"
 
 #include <QEvent>
@@ -29,21 +28,14 @@ private:
 
 } // namespace
 
-TListBoxStrings::TListBoxStrings()
-{
-    publish_.setSingleShot(true);
-    publish_.setInterval(0);
-    connect(&publish_, &QTimer::timeout, this, &TListBoxStrings::TellView);
-}
-
-// The timer starts with the first change the view has not been told of, so it runs once per
-// pass of the event loop however many lines a handler writes.
+// The notice is scheduled with the first change the view has not been told of, so it comes once
+// per pass of the event loop however many lines a handler writes.
 void TListBoxStrings::Add(std::string line)
 {
     const bool toldAll = ToldAll();
     lines_.push_back(std::move(line));
     if (toldAll) {
-        publish_.start();
+        publish_.Schedule();
     }
 }
 
@@ -53,14 +45,13 @@ void TListBoxStrings::Clear()
     lines_.clear();
     clearedSinceTold_ = true;
     if (toldAll) {
-        publish_.start();
+        publish_.Schedule();
     }
 }
 
 void TListBoxStrings::Publish()
 {
-    publish_.stop();
-    TellView();
+    publish_.TellNow();
 }
 
 const std::string &TListBoxStrings::Strings(int index) const
@@ -170,17 +161,9 @@ void TListBox::selectionChanged(const QItemSelection &selected, const QItemSelec
 {
     QAbstractItemView::selectionChanged(selected, deselected);
     FireEvent(OnClick, this);
-    AnnounceSelectionChange(*this, selected.indexes().value(0), deselected.indexes().value(0));
 }
 
 void TListBox::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QAbstractItemView::currentChanged(current, previous);
-    AnnounceCurrentCell(*this);
-}
-
-void TListBox::focusInEvent(QFocusEvent *event)
-{
-    QListView::focusInEvent(event);
-    AnnounceCurrentCellAfterFocus(*this);
 }

@@ -2,10 +2,10 @@
 
 #include "Copying.h"
 #include "TControl.h"
+#include "ViewNotice.h"
 
 #include <QAbstractListModel>
 #include <QListView>
-#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -16,8 +16,6 @@
 class TListBoxStrings : public QAbstractListModel
 {
 public:
-    TListBoxStrings();
-
     void Add(std::string line);
     void Clear();
     int Count() const { return static_cast<int>(lines_.size()); }
@@ -37,7 +35,7 @@ private:
     std::vector<std::string> lines_;
     int rowsTold_ = 0;
     bool clearedSinceTold_ = false;
-    QTimer publish_;
+    ViewNotice publish_{[this] { TellView(); }};
 };
 
 // A single-selection list of text lines. OnClick fires when the user selects a line with the
@@ -66,7 +64,6 @@ protected:
     void selectionChanged(const QItemSelection &selected,
                           const QItemSelection &deselected) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
-    void focusInEvent(QFocusEvent *event) override;
 
 private:
     TListBoxStrings items_;

@@ -1,7 +1,5 @@
 #include "TStringGrid.h"
 
-#include "AccessibleItemView.h"
-
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -9,13 +7,6 @@
 #include <algorithm>
 #include <climits>
 #include <stdexcept>
-
-TStringGridCells::TStringGridCells()
-{
-    publish_.setSingleShot(true);
-    publish_.setInterval(0);
-    connect(&publish_, &QTimer::timeout, this, &TStringGridCells::TellView);
-}
 
 void TStringGridCells::Resize(int colCount, int rowCount)
 {
@@ -32,7 +23,7 @@ void TStringGridCells::Resize(int colCount, int rowCount)
     rowCount_ = rowCount;
     usedRowCount_ = 0;
     changed_ = QRect();
-    publish_.stop();
+    publish_.Cancel();
     endResetModel();
 }
 
@@ -54,9 +45,9 @@ const std::string &TStringGridCells::Cell(int col, int row) const
 void TStringGridCells::SetCell(int col, int row, std::string text)
 {
     cells_[Offset(col, row)] = std::move(text);
-    // The first cell not yet told starts the timer: one notice per pass of the event loop.
+    // The first cell not yet told schedules the notice: one per pass of the event loop.
     if (changed_.isEmpty()) {
-        publish_.start();
+        publish_.Schedule();
     }
     changed_ |= QRect(col, row, 1, 1);
 }
@@ -257,17 +248,9 @@ std::string TStringGrid::AllText()
 void TStringGrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
     QAbstractItemView::selectionChanged(selected, deselected);
-    AnnounceSelectionChange(*this, selected.indexes().value(0), deselected.indexes().value(0));
 }
 
 void TStringGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QAbstractItemView::currentChanged(current, previous);
-    AnnounceCurrentCell(*this);
-}
-
-void TStringGrid::focusInEvent(QFocusEvent *event)
-{
-    QTableView::focusInEvent(event);
-    AnnounceCurrentCellAfterFocus(*this);
 }

@@ -2,10 +2,10 @@
 
 #include "Copying.h"
 #include "TControl.h"
+#include "ViewNotice.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>
-#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -15,8 +15,6 @@
 class TStringGridCells : public QAbstractTableModel
 {
 public:
-    TStringGridCells();
-
     // Empties every cell. Throws std::out_of_range for a negative count, and leaves the grid as
     // it was.
     void Resize(int colCount, int rowCount);
@@ -53,7 +51,7 @@ private:
     int rowCount_ = 0;
     int usedRowCount_ = 0;
     QRect changed_; // columns by rows, not yet told to the view
-    QTimer publish_;
+    ViewNotice publish_{[this] { TellView(); }};
 };
 
 enum TScrollStyle { ssNone, ssVertical };
@@ -94,7 +92,6 @@ protected:
     void selectionChanged(const QItemSelection &selected,
                           const QItemSelection &deselected) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
-    void focusInEvent(QFocusEvent *event) override;
 
 private:
     TStringGridCells cells_;

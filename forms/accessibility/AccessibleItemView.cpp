@@ -1,6 +1,8 @@
 #include "AccessibleItemView.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
+#include <QItemSelectionModel>
 #include <QPointer>
 #include <QTimer>
 
@@ -135,8 +137,84 @@ private:
 
 } // namespace
 
+namespace {
+
+AccessibleItemView *AccessibleOf(QAbstractItemView &view)
+{
+    return QAccessible::isActive()
+               ? dynamic_cast<AccessibleItemView *>(QAccessible::queryAccessibleInterface(&view))
+               : nullptr;
+}
+
+void Announce(QAccessibleInterface *cell, QAccessible::Event type)
+{
+    if (cell != nullptr) {
+        QAccessibleEvent event(cell, type);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void AnnounceCurrentCell(QAbstractItemView &view)
+{
+    AccessibleItemView *accessible = AccessibleOf(view);
+    if (accessible != nullptr && view.hasFocus()) {
+        Announce(accessible->focusChild(), QAccessible::Focus);
+    }
+}
+
+void AnnounceSelectionChange(QAbstractItemView &view, const QModelIndex &selected,
+                             const QModelIndex &deselected)
+{
+    AccessibleItemView *accessible = AccessibleOf(view);
+    if (accessible == nullptr) {
+        return;
+    }
+    if (selected.isValid()) {
+        Announce(accessible->Cell(selected.row(), selected.column()), QAccessible::SelectionAdd);
+    }
+    if (deselected.isValid()) {
+        Announce(accessible->Cell(deselected.row(), deselected.column()),
+                 QAccessible::SelectionRemove);
+    }
+}
+
+} // namespace
+
+// Hears what happens in the view: its selection model's signals come after the view's own
+// handling of them, and the focus after the view's focus has been told (Qt tells of that once
+// the focus event is through, so the cell follows on the next pass of the event loop).
+class AccessibleItemView::Announcer : public QObject
+{
+public:
+    explicit Announcer(QAbstractItemView &view) : view_(view)
+    {
+        if (const QItemSelectionModel *selection = view.selectionModel()) {
+            connect(selection, &QItemSelectionModel::currentChanged, this,
+                    [&view] { AnnounceCurrentCell(view); });
+            connect(selection, &QItemSelectionModel::selectionChanged, this,
+                    [&view](const QItemSelection &selected, const QItemSelection &deselected) {
+                        AnnounceSelectionChange(view, selected.indexes().value(0),
+                                                deselected.indexes().value(0));
+                    });
+        }
+        view.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn && QAccessible::isActive()) {
+            QAbstractItemView *view = &view_;
+            QTimer::singleShot(0, view, [view] { AnnounceCurrentCell(*view); });
+        }
+        return false;
+    }
+
+private:
+    QAbstractItemView &view_;
+};
+
 AccessibleItemView::AccessibleItemView(QAbstractItemView *view, QAccessible::Role role)
-    : QAccessibleWidget(view, role)
+    : QAccessibleWidget(view, role), announcer_(std::make_unique<Announcer>(*view))
 {}
 
 AccessibleItemView::~AccessibleItemView()
@@ -358,55 +436,5 @@ void AccessibleItemView::modelChange(QAccessibleTableModelChangeEvent *event)
         } else {
             ++it;
         }
-    }
-}
-
-namespace {
-
-AccessibleItemView *AccessibleOf(QAbstractItemView &view)
-{
-    return QAccessible::isActive()
-               ? dynamic_cast<AccessibleItemView *>(QAccessible::queryAccessibleInterface(&view))
-               : nullptr;
-}
-
-void Announce(QAccessibleInterface *cell, QAccessible::Event type)
-{
-    if (cell != nullptr) {
-        QAccessibleEvent event(cell, type);
-        QAccessible::updateAccessibility(&event);
-    }
-}
-
-} // namespace
-
-void AnnounceCurrentCell(QAbstractItemView &view)
-{
-    AccessibleItemView *accessible = AccessibleOf(view);
-    if (accessible != nullptr && view.hasFocus()) {
-        Announce(accessible->focusChild(), QAccessible::Focus);
-    }
-}
-
-void AnnounceCurrentCellAfterFocus(QAbstractItemView &view)
-{
-    if (QAccessible::isActive()) {
-        QTimer::singleShot(0, &view, [&view] { AnnounceCurrentCell(view); });
-    }
-}
-
-void AnnounceSelectionChange(QAbstractItemView &view, const QModelIndex &selected,
-                             const QModelIndex &deselected)
-{
-    AccessibleItemView *accessible = AccessibleOf(view);
-    if (accessible == nullptr) {
-        return;
-    }
-    if (selected.isValid()) {
-        Announce(accessible->Cell(selected.row(), selected.column()), QAccessible::SelectionAdd);
-    }
-    if (deselected.isValid()) {
-        Announce(accessible->Cell(deselected.row(), deselected.column()),
-                 QAccessible::SelectionRemove);
     }
 }

@@ -4,8 +4,9 @@
 #include <QHash>
 #include <QPair>
 
+#include <memory>
+
 class QAbstractItemView;
-class QModelIndex;
 
 // What a screen reader sees of a list or a grid. Its children are the cells on screen, so a
 // walk of the window stays short however many lines there are; every cell stays reachable
@@ -14,6 +15,10 @@ class QModelIndex;
 // (Qt::AccessibleTextRole of the horizontal header) gets a header cell of that name, shown or
 // not. Every call takes any argument: a cell outside the grid is an empty cell, never a
 // crash, because Qt's bus bridge uses what it gets for some calls without looking.
+//
+// The view's current cell and the cells a selection adds and removes reach the reader as those
+// cells: the interface listens to the view's selection model and focus from its creation on.
+// The view leaves out Qt's own announcements, which name cells by an index of another scheme.
 class AccessibleItemView : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
@@ -74,12 +79,7 @@ private:
     mutable QHash<QPair<int, int>, QAccessible::Id> cells_;
     mutable QHash<QPair<int, int>, QAccessible::Id> headers_;
     mutable QAccessible::Id absent_ = 0;
-};
 
-// Tell a screen reader of the view's current cell and of selection changes as those cells;
-// for the views whose accessible interface is an AccessibleItemView.
-void AnnounceCurrentCell(QAbstractItemView &view);
-// The same, once the view's own focus has been told, when it has just got the focus.
-void AnnounceCurrentCellAfterFocus(QAbstractItemView &view);
-void AnnounceSelectionChange(QAbstractItemView &view, const QModelIndex &selected,
-                             const QModelIndex &deselected);
+    class Announcer;
+    std::unique_ptr<Announcer> announcer_;
+};
