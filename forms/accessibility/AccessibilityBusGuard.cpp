@@ -6,14 +6,18 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QLoggingCategory>
 #include <QPointer>
 
 #include <optional>
+#include <variant>
 
 // Each refusal, for QT_LOGGING_RULES="feld.accessibility.guard.debug=true".
 Q_LOGGING_CATEGORY(lcGuard, "feld.accessibility.guard", QtWarningMsg)
@@ -63,14 +67,19 @@ enum class Check {
     InsertLength, // 0 <= length <= the given text's length: the bridge makes the text that long
 };
 
+// Who answers a call that passes: the bridge, or the guard once the bridge has taken it, where
+// the bridge takes the call and answers nothing.
+enum class Answer { Bridge, Guard };
+
 struct Rule
 {
     Kind kind;
     Interface interface;
     Call call;
-    const char *member; // a method's name, or a property's
-    const char *signature;
+    const char *member;    // a method's name, or a property's
+    const char *signature; // a method's in-arguments; for Set, the type of the value written
     Check check;
+    Answer answer = Answer::Bridge;
 };
 
 using enum Interface;
@@ -79,13 +88,13 @@ using enum Check;
 
 // The calls Qt's bridge gets, one row each. A call passes when it goes to an object that claims
 // the interface (Claims), names a member with a row for the object's kind, carries the row's
-// signature and passes its check. Properties are read (Get, "ss") and written (Set, "ssv")
-// through org.freedesktop.DBus.Properties; GetAll has no row (the bridge reads a property name
-// it does not carry). Declared by the bridge but left out: Text.GetBoundedRanges (never
-// answered), Value.SetCurrentValue (the bridge reads the value where a property write carries
-// it: write the property CurrentValue) and Application.GetApplicationBusAddress (declined by
-// the bridge; libatspi asks for it and goes on without). Not declared but called by libatspi:
-// Accessible.GetInterfaces.
+// signature and passes its check. Properties are read (Get, "ss") and written (Set, "ssv", the
+// variant holding a value of the row's type) through org.freedesktop.DBus.Properties; GetAll has no
+// row (the bridge reads a property name it does not carry). Declared by the bridge but left out:
+// Text.GetBoundedRanges (never answered), Value.SetCurrentValue (the bridge reads the value where a
+// property write carries it: write the property CurrentValue) and
+// Application.GetApplicationBusAddress (declined by the bridge; libatspi asks for it and goes on
+// without). Not declared but called by libatspi: Accessible.GetInterfaces.
 constexpr Rule allowList[] = {
     {Kind::Any, Accessible, Get, "Name", "ss", None},
     {Kind::Any, Accessible, Get, "Description", "ss", None},
@@ -107,7 +116,8 @@ constexpr Rule allowList[] = {
     {Kind::Any, Application, Get, "ToolkitName", "ss", None},
     {Kind::Any, Application, Get, "Version", "ss", None},
     {Kind::Any, Application, Get, "Id", "ss", None},
-    {Kind::Any, Application, Set, "Id", "ssv", None},
+    // The bridge keeps the id it is given and sends no reply.
+    {Kind::Any, Application, Set, "Id", "i", None, Answer::Guard},
     {Kind::Any, Application, Method, "GetLocale", "u", None},
 
     {Kind::Any, Component, Method, "Contains", "iiu", None},
@@ -166,7 +176,7 @@ constexpr Rule allowList[] = {
     {Kind::Any, Value, Get, "MaximumValue", "ss", None},
     {Kind::Any, Value, Get, "MinimumIncrement", "ss", None},
     // The nearest position; Qt's own conversion of a far-off value to a position is undefined.
-    {Kind::ScrollBar, Value, Set, "CurrentValue", "ssv", OwnCheck},
+    {Kind::ScrollBar, Value, Set, "CurrentValue", "d", OwnCheck},
 
     {Kind::ItemView, Table, Get, "NRows", "ss", None},
     {Kind::ItemView, Table, Get, "NColumns", "ss", None},
@@ -340,8 +350,18 @@ std::optional<QString> OutsideTheObject(Check check, QAccessibleInterface *objec
     return std::nullopt;
 }
 
-// Why the call must not reach the bridge, or nothing.
-std::optional<Refusal> Refuse(const QDBusMessage &message)
+// The D-Bus type of the value a property write carries.
+QString WrittenType(const QVariant &argument)
+{
+    const QVariant value = qvariant_cast<QDBusVariant>(argument).variant();
+    if (value.metaType() == QMetaType::fromType<QDBusArgument>()) {
+        return qvariant_cast<QDBusArgument>(value).currentSignature();
+    }
+    return QLatin1String(QDBusMetaType::typeToSignature(value.metaType()));
+}
+
+// The row that lets the call reach the bridge, or why it must not.
+std::variant<const Rule *, Refusal> Judge(const QDBusMessage &message)
 {
     QAccessibleInterface *object = ObjectAt(message.path());
     if (object == nullptr) {
@@ -381,11 +401,20 @@ std::optional<Refusal> Refuse(const QDBusMessage &message)
                                .arg(interfaceName, member, QLatin1String(rule.signature),
                                     message.signature())};
         }
+        if (call == Set) {
+            if (const QString written = WrittenType(message.arguments().at(2));
+                written != QLatin1String(rule.signature)) {
+                return Refusal{
+                    QDBusError::InvalidArgs,
+                    QStringLiteral("%1.%2 takes a value of type %3, not %4")
+                        .arg(interfaceName, member, QLatin1String(rule.signature), written)};
+            }
+        }
         if (const auto outside = OutsideTheObject(rule.check, object, message.arguments())) {
             return Refusal{QDBusError::InvalidArgs,
                            QStringLiteral("%1.%2: %3").arg(interfaceName, member, *outside)};
         }
-        return std::nullopt;
+        return &rule;
     }
     if (call == Method) {
         return Refusal{QDBusError::UnknownMethod,
@@ -416,7 +445,8 @@ public:
             (message.interface().isEmpty() || message.interface() == introspectableInterface)) {
             return false;
         }
-        if (const auto refusal = Refuse(message)) {
+        const auto verdict = Judge(message);
+        if (const auto *refusal = std::get_if<Refusal>(&verdict)) {
             qCDebug(lcGuard).noquote() << "refused" << message.interface() << message.member()
                                        << message.path() << refusal->why;
             connection.send(message.createErrorReply(refusal->type, refusal->why));
@@ -433,6 +463,8 @@ public:
             connection.send(message.createErrorReply(
                 QDBusError::Failed,
                 QStringLiteral("%1.%2 was declined").arg(message.interface(), message.member())));
+        } else if (std::get<const Rule *>(verdict)->answer == Answer::Guard) {
+            connection.send(message.createReply());
         }
         return true;
     }

@@ -550,6 +550,30 @@ class Suite:
         check_equal(self.peer.call(button, properties, "Get", "ss", "org.a11y.atspi.Accessible",
                                    "Name"), (True, ("Zufallszahlen",)), "the button's name")
 
+    def test_property_writes_are_answered(self):
+        """Every property that may be written answers a write of its own type at once (Qt's
+        bridge keeps an application id and sends no reply), and refuses a value of any other
+        type."""
+        self.start()
+        properties = "org.freedesktop.DBus.Properties"
+        bar = self.bars()["Wert der gleichen Elemente"]
+        writable = ((Flood.ROOT, "the application", "Application", "Id", "i", 7),
+                    (bar.path, "a scroll bar", "Value", "CurrentValue", "d", 20.0))
+        for path, what, interface, name, kind, value in writable:
+            outcome = self.peer.call_at(path, what, properties, "Set", "ssv",
+                                        atspi_interface(interface), name, GLib.Variant(kind, value))
+            check_equal(outcome, (True, ()), f"a write of {interface}.{name} on {what}")
+            for wrong in (GLib.Variant("s", "x"), GLib.Variant("as", ["1"]),
+                          GLib.Variant("x", 1), GLib.Variant("b", True)):
+                outcome = self.peer.call_at(path, what, properties, "Set", "ssv",
+                                            atspi_interface(interface), name, wrong)
+                check(refused_with(outcome, "InvalidArgs"),
+                      f"a write of {wrong.get_type_string()} to {interface}.{name}: {outcome}")
+        check_equal(self.peer.call_at(Flood.ROOT, "the application", properties, "Get", "ss",
+                                      "org.a11y.atspi.Application", "Id"), (True, (7,)),
+                    "the application's id")
+        check_equal(program.value_of(bar), 20.0, "the bar after its write")
+
     def test_properties_that_are_not_declared(self):
         """Properties that Qt's bridge would turn into a call of the method of that name, which
         then reads the arguments a property read does not carry, and properties no interface
