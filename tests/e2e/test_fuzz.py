@@ -7,7 +7,9 @@ through Table.GetAccessibleAt. Each call goes to one of them (or to a made-up pa
 or cell gone since the last fill), over an interface the object claims or one it does not, a
 method that interface declares or a name nobody declares, with the right signature, one argument
 short or over, or wrong types, and values at the edges: INT32_MIN/MAX, -1, 0, NaN, infinities,
-offsets far past the end, empty and 1 MB strings. Every few hundred calls a fill button is
+offsets far past the end, empty and 1 MB strings. Most calls follow a seeded plan that gives
+every kind of object every method of every interface, every property read and written and an
+undeclared member of each interface, in a seeded order. Every few hundred calls a fill button is
 clicked or the element count moved with the count scroll bar's keys. After each call the program
 answers a read of the window's name within CALL_SECONDS, and no read-only control changed: Edit1
 and Edit2 show their bars, the list and the grid hold what the last fill put there, the status
@@ -28,6 +30,7 @@ import os
 import random
 import shlex
 import signal
+import subprocess
 import sys
 import threading
 import time
@@ -215,6 +218,12 @@ def decode(type_string, data):
     return float(data) if head == "d" else data
 
 
+def method_mapped(methods):
+    """Property names the bridge could map to one of these methods: the method's name without
+    its "Get"."""
+    return [m[3:] for m in methods if m.startswith("Get") and len(m) > 3]
+
+
 def shown(value, limit=80):
     text = repr(value)
     return text if len(text) <= limit else f"{text[:limit]}... ({len(text)} characters)"
@@ -230,8 +239,7 @@ class Values:
 
     def int32(self):
         n = self.rng.choice(self.sizes)
-        return self.rng.choice([INT_MIN, INT_MIN + 1, -2, -1, 0, 1, 2, 5, n - 1, n, n + 1,
-                                10**7, INT_MAX - 1, INT_MAX])
+        return self.rng.choice([INT_MIN, -1, 0, 1, 2, n, n + 1, 10**7, INT_MAX - 1, INT_MAX])
 
     def int_pair(self):
         """Two ints that make a range wrap or turn round."""
@@ -299,7 +307,7 @@ class Values:
     def arguments(self, signature):
         types = complete_types(signature)
         args = [self.value(t) for t in types]
-        if len(types) >= 2 and types[:2] == ["i", "i"] and self.rng.random() < 0.3:
+        if len(types) >= 2 and types[:2] == ["i", "i"] and self.rng.random() < 0.5:
             args[:2] = self.int_pair()
         return tuple(args)
 
@@ -457,6 +465,7 @@ class TestedProgram:
     def click(self, target):
         x, y, width, height = self.extents(target)
         self.run.click_at(x + width // 2, y + height // 2)
+        return x + width // 2, y + height // 2
 
     def activate(self):
         self.suite.session.xdotool("windowactivate", "--sync", self.run.window_id)
@@ -468,7 +477,7 @@ class TestedProgram:
         if any(not ok and any(word in str(result) for word in gone) for ok, result in outcomes):
             try:
                 self.run.process.wait(5)
-            except Exception:  # still running: a failure of its own
+            except subprocess.TimeoutExpired:  # still running: a failure of its own
                 pass
         self.run.process.poll()
         status = self.run.process.returncode
@@ -486,9 +495,9 @@ class ReadOnly:
     """The read-only controls and the name of the window, read in one batch of calls, and what
     they showed after the last fill."""
 
-    def __init__(self, target):
-        self.target = target  # the Program
-        find = target.find
+    def __init__(self, tested):
+        self.tested = tested
+        find = tested.find
         self.count_bar = find("scroll bar", "Anzahl der Elemente")
         self.equal_bar = find("scroll bar", "Wert der gleichen Elemente")
         self.edit1 = find("text", "Anzahl der Elemente")
@@ -496,11 +505,11 @@ class ReadOnly:
         self.list = find("list", "Feldelemente")
         self.table = find("table", "Position und Wert")
         self.frame = find("frame", program.CAPTION)
-        status_bar = [t for t in target.targets if t.kind == "status bar"]
+        status_bar = [t for t in tested.targets if t.kind == "status bar"]
         if len(status_bar) != 1:
             raise Fault(f"{len(status_bar)} status bars")
         depth = len(status_bar[0].locator) + 1
-        self.panels = [t for t in target.targets if t.kind == "label" and len(t.locator) == depth
+        self.panels = [t for t in tested.targets if t.kind == "label" and len(t.locator) == depth
                        and t.locator[:-1] == status_bar[0].locator]
         self.baseline = None
         self.first = None  # the count bar and Edit1 before the bar first moved
@@ -508,8 +517,8 @@ class ReadOnly:
 
     def reads(self):
         """(names, calls) that read the state; the same until the next walk."""
-        if self.cached[0] is not self.target.targets:
-            self.cached = (self.target.targets, self._reads())
+        if self.cached[0] is not self.tested.targets:
+            self.cached = (self.tested.targets, self._reads())
         return self.cached[1]
 
     def _reads(self):
@@ -524,10 +533,10 @@ class ReadOnly:
                  (self.list.path, PROPERTIES, "Get", ("ss", table, "NRows")),
                  (self.table.path, PROPERTIES, "Get", ("ss", table, "NRows")),
                  (self.table.path, PROPERTIES, "Get", ("ss", table, "NColumns"))]
-        items = [(f"line {t.locator[-1][1]}", t) for t in self.target.targets
+        items = [(f"line {t.locator[-1][1]}", t) for t in self.tested.targets
                  if t.locator[:-1] == self.list.locator and t.locator[-1][0] == "cell"]
         items += [(f"grid cell {t.locator[-1][1]},{t.locator[-1][2]}", t)
-                  for t in self.target.targets
+                  for t in self.tested.targets
                   if t.locator[:-1] == self.table.locator and t.locator[-1][0] == "cell"]
         names = ["window", "Edit1", "Edit2", "count bar", "equal value bar", "list rows",
                  "grid rows", "grid columns"]
@@ -588,19 +597,21 @@ class ReadOnly:
 
 
 class Fuzzer:
-    def __init__(self, suite, target):
+    def __init__(self, suite, tested):
         self.suite = suite
         self.rng = suite.rng
-        self.target = target
+        self.tested = tested
         self.prepared = None  # what a replay does before the call
-        self.restart(target)
+        self.plan = []  # what planned() gave and is still to be sent
+        self.rounds = 0  # of the plan begun
+        self.restart(tested)
 
-    def restart(self, target):
-        self.target = target
+    def restart(self, tested):
+        self.tested = tested
         self.prepared = {"count": None, "fill": None}
-        target.walk()
-        self.values = Values(self.rng, [t.path for t in target.targets])
-        self.read_only = ReadOnly(target)
+        tested.walk()
+        self.values = Values(self.rng, [t.path for t in tested.targets])
+        self.read_only = ReadOnly(tested)
         self.check_state(self.settled_state(), baseline=True)
         self.extra_methods()
 
@@ -608,8 +619,8 @@ class Fuzzer:
         """Methods the program's objects declare beyond the table above, from their own
         description, so that every method is called."""
         self.declared = {name: dict(methods) for name, (methods, _) in INTERFACES.items()}
-        for claims in {tuple(t.claims): t for t in self.target.targets}.values():
-            xml = self.target.ask(claims.path, "org.freedesktop.DBus.Introspectable",
+        for claims in {tuple(t.claims): t for t in self.tested.targets}.values():
+            xml = self.tested.ask(claims.path, "org.freedesktop.DBus.Introspectable",
                                   "Introspect")[0]
             for interface in ElementTree.fromstring(xml).iter("interface"):
                 methods = self.declared.setdefault(interface.get("name"), {})
@@ -620,23 +631,60 @@ class Fuzzer:
 
     # -- choosing a call --------------------------------------------------------------------
 
-    def pick_target(self):
+    def kinds(self):
+        return sorted({t.kind for t in self.tested.targets}) + ["made-up path", "gone"]
+
+    def pick_target(self, kind=None):
+        """An object of the kind, or of a kind at random: each kind as likely as the next, so
+        that the one scroll area gets as many calls as the thousands of cells."""
         rng = self.rng
-        kinds = sorted({t.kind for t in self.target.targets}) + ["made-up path", "gone"]
-        kind = rng.choice(kinds)
+        kind = kind or rng.choice(self.kinds())
         if kind == "made-up path":
             path = rng.choice(MADE_UP_PATHS)
             return Target(path, kind, "", {"path": path}, [])
         if kind == "gone":
-            if not self.target.gone:
+            if not self.tested.gone:
                 return self.pick_target()
-            gone = rng.choice(self.target.gone)
-            return Target(gone.path, f"gone {gone.kind}", gone.name, {"path": gone.path},
+            gone = rng.choice(self.tested.gone)
+            return Target(gone.path, f"gone {gone.kind}", gone.name, {"gone": gone.locator},
                           gone.claims, gone.sizes)
-        return rng.choice([t for t in self.target.targets if t.kind == kind])
+        targets = [t for t in self.tested.targets if t.kind == kind]
+        return rng.choice(targets) if targets else self.pick_target()
+
+    def planned(self):
+        """Every member of every interface, every property read and written, an undeclared
+        member of each interface and GetAll of each, on every kind of object, in a seeded
+        order; the next round starts when one is through."""
+        members = []
+        for interface, methods in self.declared.items():
+            members += [(interface, member) for member in methods]
+            members.append((interface, "_"))
+        for interface, (methods, properties) in INTERFACES.items():
+            members += [(PROPERTIES, "Get", interface, name) for name in
+                        list(properties) + method_mapped(methods)]
+            members += [(PROPERTIES, "Set", interface, name) for name in properties]
+            members.append((PROPERTIES, "GetAll", interface))
+        plan = [(kind, *member) for kind in self.kinds() for member in members]
+        self.rng.shuffle(plan)
+        return plan
 
     def next_call(self):
+        """Seven calls in ten from the plan, the others chosen at random."""
         rng = self.rng
+        if rng.random() < 0.7:
+            if not self.plan:
+                self.plan = self.planned()
+                self.rounds += 1
+            kind, interface, member, *rest = self.plan.pop()
+            target = self.pick_target(kind)
+            self.values.sizes = target.sizes or [0]
+            if interface == PROPERTIES and rest:
+                return self.properties_call(target, member, *rest)
+            methods = self.declared.get(interface, {})
+            family = ("undeclared" if member not in methods else
+                      "claimed" if interface in target.claims else "unclaimed")
+            signature = methods.get(member, rng.choice(["", "i", "ss", "ii"]))
+            return self.with_arguments(target, interface, member, signature, family)
         target = self.pick_target()
         self.values.sizes = target.sizes or [0]
         families = [("claimed", 35), ("unclaimed", 25), ("properties", 20), ("undeclared", 10),
@@ -667,20 +715,19 @@ class Fuzzer:
             signature = methods[member]
         return self.with_arguments(target, interface, member, signature, family)
 
-    def properties_call(self, target):
+    def properties_call(self, target, member=None, interface=None, name=None):
+        """Properties.Get, Set or GetAll; what is not given is chosen at random."""
         rng = self.rng
-        if rng.random() < 0.6:
+        if interface is None and rng.random() < 0.6:
             interface = rng.choice(target.claims or list(INTERFACES))
-        else:
+        elif interface is None:
             interface = rng.choice(list(INTERFACES) + INVENTED_INTERFACES[:2])
         methods, properties = INTERFACES.get(interface, ({}, {}))
-        # Properties as declared, names the bridge could map to a method (the method's name
-        # without its "Get"), and those of other interfaces.
-        mapped = [m[3:] for m in methods if m.startswith("Get") and len(m) > 3]
         others = [p for _, ps in INTERFACES.values() for p in ps] + ["", "_", "x"]
-        name = rng.choice(rng.choices([list(properties), mapped, others], [50, 35, 15])[0]
-                          or others)
-        member = rng.choices(["Get", "Set", "GetAll"], [50, 30, 20])[0]
+        if name is None:
+            name = rng.choice(rng.choices([list(properties), method_mapped(methods), others],
+                                          [50, 35, 15])[0] or others)
+        member = member or rng.choices(["Get", "Set", "GetAll"], [50, 30, 20])[0]
         if member == "GetAll":
             return self.with_arguments(target, PROPERTIES, member, "s", "properties", (interface,))
         if member == "Get":
@@ -730,15 +777,17 @@ class Fuzzer:
             parameters = call.parameters()
         except (TypeError, ValueError, OverflowError) as error:
             raise AssertionError(f"the fuzzer built a bad call {call}: {error}")
-        answers = self.target.peer.send_many(
-            self.target.bus_name, [(call.target.path, call.interface, call.member, parameters)]
+        answers = self.tested.peer.send_many(
+            self.tested.bus_name, [(call.target.path, call.interface, call.member, parameters)]
             + reads, CALL_SECONDS)
         (outcome, took), rest = answers[0], answers[1:]
         self.suite.note_time(took, call)
         self.suite.outcomes[outcome[0]] += 1
-        ended = self.target.ended([outcome] + [o for o, _ in rest])
+        ended = self.tested.ended([outcome] + [o for o, _ in rest])
         if ended:
             raise Fault(f"the program {ended}")
+        if self.tested.peer.bus.is_closed():
+            raise Fault("the bus closed the fuzzer's connection")
         hung = [not ok and "Timeout" in result for (ok, result), _ in answers]
         if all(hung):
             raise Fault(f"no answer within {CALL_SECONDS} s: the program hangs")
@@ -755,10 +804,10 @@ class Fuzzer:
         self.check_state(state)
 
     def settled_state(self):
-        self.target.run.settle(quiet=0.15)
-        self.target.walk()
+        self.tested.run.settle(quiet=0.15)
+        self.tested.walk()
         names, reads = self.read_only.reads()
-        return self.read_only.state(self.target.peer.send_many(self.target.bus_name, reads,
+        return self.read_only.state(self.tested.peer.send_many(self.tested.bus_name, reads,
                                                                CALL_SECONDS), names)
 
     def check_state(self, state, baseline=False, rows_expected=None):
@@ -781,25 +830,29 @@ class Fuzzer:
 
     def x_input(self):
         """A fill button clicked, or the element count moved with the count bar's keys."""
-        target, rng = self.target, self.rng
-        target.activate()
+        tested, rng = self.tested, self.rng
+        tested.activate()
         if rng.random() < 0.5:
-            button = target.find("push button", rng.choice(FILL_BUTTONS))
+            button = tested.find("push button", rng.choice(FILL_BUTTONS))
             count = int(self.settled_state()["Edit1"])  # a fill makes as many lines as it shows
             self.suite.inputs.append(f"click {button.name}")
-            target.click(button)
+            where = tested.click(button)
             self.prepared["fill"] = button.name
             deadline = time.monotonic() + 15
             while True:
                 state = self.settled_state()
                 if state["list rows"] == count or time.monotonic() > deadline:
                     break
+            if state["list rows"] != count:
+                window = tested.extents(self.read_only.frame)
+                raise Fault(f"a click at {where} on {button.name} made {state['list rows']} "
+                            f"lines, not {count}; the window is at {window}")
             self.check_state(state, baseline=True, rows_expected=count)
         else:
             keys = [rng.choice(COUNT_KEYS) for _ in range(rng.randint(1, 3))]
             self.suite.inputs.append(f"count bar {'+'.join(keys)}")
-            target.click(self.read_only.count_bar)  # takes the focus, moves a page
-            target.run.key(*keys)
+            tested.click(self.read_only.count_bar)  # takes the focus, moves a page
+            tested.run.key(*keys)
             self.check_state(self.settled_state(), baseline=True)
 
 
@@ -879,6 +932,8 @@ class Suite:
                 if not self.keep_going:
                     raise Fault(f"call {sent} (seed {self.seed}, after {took:.1f} s): {fault}")
                 self.stop_programs()
+                if self.peer.bus.is_closed():
+                    self.peer = atspi_peer.Peer()
                 fuzzer.restart(self.start_program())
         took = time.monotonic() - started
         self.figures.append(
@@ -892,7 +947,7 @@ class Suite:
             raise Fault(f"{len(self.faults)} kinds of fault, {sent} calls (seed {self.seed})")
 
     def report_fault(self, fault, call, fuzzer, sent, took):
-        target = fuzzer.target
+        tested = fuzzer.tested
         print(f"FAULT at call {sent} (seed {self.seed}, after {took:.1f} s): {fault}")
         if call is not None:
             print(f"  call: {call}")
@@ -909,7 +964,14 @@ class Suite:
         times, first = self.faults.get(what, (0, f"at call {sent} after {took:.1f} s"))
         self.faults[what] = (times + 1, first)
         print(f"  replay the run: FELD_FUZZ_SEED={self.seed} FELD_FUZZ_CALLS={sent}")
-        for line in self.program_log(target.log_start):
+        if tested.run.running():
+            picture = os.path.join(self.artifacts, "e2e-fuzz-failure.png")
+            try:
+                tested.run.screenshot(picture)
+                print(f"  the window then: {picture}")
+            except SessionError:
+                pass
+        for line in self.program_log(tested.log_start):
             print(f"  | {line}")
         sys.stdout.flush()
 
@@ -951,16 +1013,15 @@ class Suite:
 
 class Flood:
     """Calls sent without waiting for answers, from a thread of their own: Properties.Get with
-    no arguments and a mix of calls that no object should be given before it is guarded."""
+    no arguments, and other calls with arguments missing, which Qt's bridge reads all the same
+    and which no object may be handed unguarded."""
 
     CALLS = [(PROPERTIES, "Get", None), (PROPERTIES, "Get", ("(s)", (ACCESSIBLE,))),
-             (PROPERTIES, "GetAll", None), (PROPERTIES, "_", None),
-             (PROPERTIES, "Get", ("(ss)", (ATSPI + "Text", "BoundedRanges"))),
-             (ACCESSIBLE, "GetChildAtIndex", ("(i)", (1,))),
-             (ACCESSIBLE, "GetChildren", None),
-             (ATSPI + "Table", "GetRowHeader", ("(i)", (0,))),
-             (ATSPI + "EditableText", "DeleteText", ("(ii)", (1, INT_MIN))),
-             (ATSPI + "Value", "SetCurrentValue", None)]
+             (PROPERTIES, "Set", ("(ss)", (ATSPI + "Value", "CurrentValue"))),
+             (PROPERTIES, "GetAll", None), (ATSPI + "Value", "SetCurrentValue", None),
+             (ACCESSIBLE, "GetChildAtIndex", None),
+             (ATSPI + "Table", "GetAccessibleAt", ("(i)", (0,))),
+             (ATSPI + "Text", "GetText", None)]
 
     BURST = 20
     SECONDS = 3.0  # from the program's connection on
@@ -1048,31 +1109,38 @@ class Flood:
 def replay(suite, record):
     """Sends one recorded call to a fresh program, prepared the way the fuzzer had it."""
     suite.peer = atspi_peer.Peer()
-    target = suite.start_program()
-    target.walk()
+    tested = suite.start_program()
+    tested.walk()
     prepared = record["prepare"]
-    count_bar = target.find("scroll bar", "Anzahl der Elemente")
+    count_bar = tested.find("scroll bar", "Anzahl der Elemente")
     if prepared.get("count") is not None:
-        target.ask(count_bar.path, PROPERTIES, "Set", "ssv", ATSPI + "Value", "CurrentValue",
+        tested.ask(count_bar.path, PROPERTIES, "Set", "ssv", ATSPI + "Value", "CurrentValue",
                    GLib.Variant("d", prepared["count"]))
+    tested.activate()
     if prepared.get("fill"):
-        target.activate()
-        target.click(target.find("push button", prepared["fill"]))
-        target.run.settle()
-    path = target.resolve(record["object"])
-    call = call_from_record(record, Target(path, "object", "", record["object"], []))
+        tested.click(tested.find("push button", prepared["fill"]))
+        tested.run.settle()
+    locator = record["object"]
+    if isinstance(locator, dict) and "gone" in locator:
+        # A line or cell of the fill before: found, then filled over.
+        path = tested.resolve(locator["gone"])
+        tested.click(tested.find("push button", prepared.get("fill") or FILL_BUTTONS[0]))
+        tested.run.settle()
+    else:
+        path = tested.resolve(locator)
+    call = call_from_record(record, Target(path, "object", "", locator, []))
     print(f"replaying {call}")
-    (outcome, took), = target.peer.send_many(target.bus_name, [
+    (outcome, took), = tested.peer.send_many(tested.bus_name, [
         (path, call.interface, call.member, call.parameters())], CALL_SECONDS)
     print(f"answer after {took:.3f} s: {shown(outcome, 400)}")
-    ended = target.ended([outcome])
+    ended = tested.ended([outcome])
     if ended:
-        for line in suite.program_log(target.log_start):
+        for line in suite.program_log(tested.log_start):
             print(f"  | {line}")
         raise Fault(f"the program {ended}")
     if not outcome[0] and "Timeout" in outcome[1]:
         raise Fault(f"no answer within {CALL_SECONDS} s")
-    target.ask(target.run.window.path, PROPERTIES, "Get", "ss", ACCESSIBLE, "Name")
+    tested.ask(tested.run.window.path, PROPERTIES, "Get", "ss", ACCESSIBLE, "Name")
 
 
 # The calls take FELD_FUZZ_SECONDS; the start-up floods, set-up and clean-up some 30 s more.
