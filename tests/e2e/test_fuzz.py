@@ -252,7 +252,8 @@ class Values:
         rng = self.rng
         choice = rng.random()
         if choice < 0.03 and not nested:
-            return rng.choice(["x", "ab", "9"]) * rng.choice([1 << 20, 1 << 16])
+            chunk = rng.choice(["x", "ab", "9"])
+            return chunk * (rng.choice([1 << 20, 1 << 16]) // len(chunk))
         if choice < 0.2:
             interface = rng.choice(list(INTERFACES))
             return rng.choice([interface, *INTERFACES[interface][1], *INTERFACES[interface][0]])
@@ -388,7 +389,7 @@ class TestedProgram:
     def walk(self):
         """Every object below the root, with a few lines and cells of each item view."""
         seen_items = {t.path for t in self.targets if t.locator and t.locator[-1][0] == "cell"}
-        found = []
+        found, views = [], []
         stack = [(atspi_peer.ROOT_PATH, [])]
         while stack:
             path, locator = stack.pop()
@@ -397,10 +398,20 @@ class TestedProgram:
             children = self.ask(path, ACCESSIBLE, "GetChildren")[0]
             target.sizes.append(len(children))
             if target.kind in ITEM_VIEWS:
-                found.extend(self.items(target, len(children)))
+                views.append(target)
                 continue
             for index, (_, child) in reversed(list(enumerate(children))):
                 stack.append((child, locator + [["child", index]]))
+        # The same rows of every view, so that the grid's rows can be held against the lines.
+        table = ATSPI + "Table"
+        for view in views:
+            rows = self.ask(view.path, PROPERTIES, "Get", "ss", table, "NRows")[0]
+            columns = self.ask(view.path, PROPERTIES, "Get", "ss", table, "NColumns")[0]
+            view.sizes += [rows, columns]
+        picked = sorted({row for view in views for row in (0, 1, view.sizes[-2] // 2,
+                                                           view.sizes[-2] - 1)})
+        for view in views:
+            found.extend(self.items(view, picked))
         found.sort(key=lambda t: t.locator)
         now = {t.path for t in found}
         self.gone = ([t for t in self.gone if t.path not in now]
@@ -418,14 +429,10 @@ class TestedProgram:
                                          "CharacterCount")[0])
         return target
 
-    def items(self, view, visible):
-        """The first two, the middle and the last line or row of cells of a list or table, and
-        its column headers."""
+    def items(self, view, picked):
+        """The lines or cells of a list or table in the picked rows, and its column headers."""
         table = ATSPI + "Table"
-        rows = self.ask(view.path, PROPERTIES, "Get", "ss", table, "NRows")[0]
-        columns = self.ask(view.path, PROPERTIES, "Get", "ss", table, "NColumns")[0]
-        view.sizes += [rows, columns, visible]
-        picked = sorted({0, 1, rows // 2, rows - 1})
+        rows, columns = view.sizes[-2:]
         items = []
         for row in [r for r in picked if 0 <= r < rows]:
             for column in range(columns):
@@ -468,7 +475,11 @@ class TestedProgram:
         return x + width // 2, y + height // 2
 
     def activate(self):
-        self.suite.session.xdotool("windowactivate", "--sync", self.run.window_id)
+        """The window in front, at the screen's top left corner: after many starts the window
+        manager places a new window partly off the screen."""
+        session = self.suite.session
+        session.xdotool("windowmove", "--sync", self.run.window_id, 0, 0)
+        session.xdotool("windowactivate", "--sync", self.run.window_id)
 
     def ended(self, outcomes=()):
         """How the program ended, or None while it runs. When an answer says it went from the
@@ -792,8 +803,8 @@ class Fuzzer:
         if all(hung):
             raise Fault(f"no answer within {CALL_SECONDS} s: the program hangs")
         if hung[0]:
-            raise Fault(f"the call had no answer within {CALL_SECONDS} s; the calls after it "
-                        "had theirs")
+            raise Fault(f"no answer to the call within {CALL_SECONDS} s, to the calls after "
+                        "it at once")
         if any(hung):
             raise Fault(f"the window's name not read within {CALL_SECONDS} s after the call")
         state = self.read_only.state(rest, names)
@@ -957,7 +968,7 @@ class Suite:
             print("  replay the call alone: " + " ".join(shlex.quote(a) for a in [
                 sys.executable, script, self.executable, self.artifacts, "replay",
                 call.record(fuzzer.prepared)]))
-            what = (f"{str(fault).splitlines()[0][:60]} after {call.interface}.{call.member} "
+            what = (f"{str(fault).splitlines()[0]} after {call.interface}.{call.member} "
                     f"({call.signature}) on {call.target.kind}")
         else:
             what = str(fault)
