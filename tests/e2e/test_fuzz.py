@@ -998,10 +998,15 @@ class Suite:
             try:
                 run.wait_ready()
                 time.sleep(0.5)
-            except SessionError as error:
+            except (SessionError, GLib.Error) as error:
                 flood.end()
+                try:
+                    status = f"ended with status {run.process.wait(5)}"
+                except subprocess.TimeoutExpired:
+                    status = "still running"
                 lines = "\n".join(self.program_log(log_start))
-                raise Fault(f"start {start + 1}: {error} ({flood.summary()})\n{lines}")
+                raise Fault(f"start {start + 1}: {error}; the program {status} "
+                            f"({flood.summary()})\n{lines}")
             flood.end()
             try:
                 if flood.connected is None:
