@@ -184,7 +184,7 @@ def encode(type_string, value):
     """A value of a D-Bus type as JSON for a replay line; long repeated strings shortened."""
     head = type_string[0]
     if head == "v":
-        return [value.get_type_string(), encode(value.get_type_string(), value.unpack())]
+        return [value.get_type_string(), encode_variant(value)]
     if head == "(":
         return [encode(t, v) for t, v in zip(complete_types(type_string[1:-1]), value)]
     if type_string.startswith("a{"):
@@ -199,6 +199,18 @@ def encode(type_string, value):
             if value == value[:period] * (len(value) // period):
                 return {"repeat": value[:period], "times": len(value) // period}
     return value
+
+
+def encode_variant(variant):
+    """The content of a GLib.Variant the way encode() writes a value of its type."""
+    type_string = variant.get_type_string()
+    if type_string == "v":
+        inner = variant.get_variant()
+        return [inner.get_type_string(), encode_variant(inner)]
+    if type_string[0] in "a({":
+        # Children of a dictionary are its entries, each a key and a value.
+        return [encode_variant(variant.get_child_value(i)) for i in range(variant.n_children())]
+    return encode(type_string, variant.unpack())
 
 
 def decode(type_string, data):
@@ -722,7 +734,9 @@ class Fuzzer:
                 member = "_" + member
             signature = rng.choice(["", "i", "ss", "ii"])
         else:
-            member = rng.choice(sorted(methods))
+            # A method with more arguments has more ways to go wrong.
+            names = sorted(methods)
+            member = rng.choices(names, [1 + len(complete_types(methods[m])) for m in names])[0]
             signature = methods[member]
         return self.with_arguments(target, interface, member, signature, family)
 
@@ -941,7 +955,8 @@ class Suite:
                 took = time.monotonic() - started
                 self.report_fault(fault, call, fuzzer, sent, took)
                 if not self.keep_going:
-                    raise Fault(f"call {sent} (seed {self.seed}, after {took:.1f} s): {fault}")
+                    raise Fault(f"call {sent} (seed {self.seed}, after {took:.1f} s): "
+                                f"{fault}") from None
                 self.stop_programs()
                 if self.peer.bus.is_closed():
                     self.peer = atspi_peer.Peer()
