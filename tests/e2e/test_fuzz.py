@@ -989,7 +989,8 @@ class Suite:
             what = str(fault)
         times, first = self.faults.get(what, (0, f"at call {sent} after {took:.1f} s"))
         self.faults[what] = (times + 1, first)
-        print(f"  replay the run: FELD_FUZZ_SEED={self.seed} FELD_FUZZ_CALLS={sent}")
+        again = " FELD_FUZZ_KEEP_GOING=1" if self.keep_going else ""
+        print(f"  replay the run: FELD_FUZZ_SEED={self.seed} FELD_FUZZ_CALLS={sent}{again}")
         if tested.run.running():
             picture = os.path.join(self.artifacts, "e2e-fuzz-failure.png")
             try:
@@ -1005,39 +1006,39 @@ class Suite:
         """A peer floods the program's bus name from the moment the program connects to the
         accessibility bus until its window is up, three starts in a row."""
         known = [atspi_peer.ROOT_PATH]
-        for start in range(3):
+        for start in range(1, 4):
             run = program.Program(self.session, self.executable)
             flood = Flood(known)
             log_start = self.log_size()
-            flood.begin(run.launch())
             try:
-                run.wait_ready()
-                time.sleep(0.5)
-            except (SessionError, GLib.Error) as error:
-                flood.end()
+                flood.begin(run.launch())
                 try:
-                    status = f"ended with status {run.process.wait(5)}"
-                except subprocess.TimeoutExpired:
-                    status = "still running"
-                lines = "\n".join(self.program_log(log_start))
-                raise Fault(f"start {start + 1}: {error}; the program {status} "
-                            f"({flood.summary()})\n{lines}")
-            flood.end()
-            try:
+                    run.wait_ready()
+                    time.sleep(0.5)
+                except (SessionError, GLib.Error) as error:
+                    flood.end()
+                    try:
+                        status = f"ended with status {run.process.wait(5)}"
+                    except subprocess.TimeoutExpired:
+                        status = "is still running"
+                    lines = "\n".join(self.program_log(log_start))
+                    raise Fault(f"start {start}: {error}; the program {status} "
+                                f"({flood.summary()})\n{lines}") from None
+                flood.end()
                 if flood.connected is None:
-                    raise Fault(f"start {start + 1}: the flood never found the program's "
+                    raise Fault(f"start {start}: the flood never found the program's "
                                 "connection on the accessibility bus")
                 self.peer = self.peer or atspi_peer.Peer()
-                name = run.window.app.bus_name
-                (ok, result), took = self.peer.send(name, run.window.path, PROPERTIES, "Get",
-                                                    GLib.Variant("(ss)", (ACCESSIBLE, "Name")),
-                                                    CALL_SECONDS)
+                (ok, result), _ = self.peer.send(run.window.app.bus_name, run.window.path,
+                                                 PROPERTIES, "Get",
+                                                 GLib.Variant("(ss)", (ACCESSIBLE, "Name")),
+                                                 CALL_SECONDS)
                 if not run.running() or not ok or result != (program.CAPTION,):
-                    raise Fault(f"start {start + 1}: after the flood the window's name reads "
+                    raise Fault(f"start {start}: after the flood the window's name reads "
                                 f"{result!r} ({flood.summary()})")
-                self.figures.append(f"start {start + 1}: {flood.summary()}")
-                known = sorted({atspi_peer.ROOT_PATH, run.window.path} | {
-                    node.path for node in run.nodes()})
+                self.figures.append(f"start {start}: {flood.summary()}")
+                # The next start is flooded at every object this one had, too.
+                known = sorted({atspi_peer.ROOT_PATH} | {node.path for node in run.nodes()})
             finally:
                 run.stop()
 
