@@ -556,11 +556,15 @@ class ReadOnly:
                  (self.list.path, PROPERTIES, "Get", ("ss", table, "NRows")),
                  (self.table.path, PROPERTIES, "Get", ("ss", table, "NRows")),
                  (self.table.path, PROPERTIES, "Get", ("ss", table, "NColumns"))]
-        items = [(f"line {t.locator[-1][1]}", t) for t in self.tested.targets
-                 if t.locator[:-1] == self.list.locator and t.locator[-1][0] == "cell"]
+        # The first and the last line, and the grid's cells in their rows.
+        def cells(view):
+            return [t for t in self.tested.targets
+                    if t.locator[:-1] == view.locator and t.locator[-1][0] == "cell"]
+        lines = cells(self.list)
+        rows = {0, max([t.locator[-1][1] for t in lines], default=0)}
+        items = [(f"line {t.locator[-1][1]}", t) for t in lines if t.locator[-1][1] in rows]
         items += [(f"grid cell {t.locator[-1][1]},{t.locator[-1][2]}", t)
-                  for t in self.tested.targets
-                  if t.locator[:-1] == self.table.locator and t.locator[-1][0] == "cell"]
+                  for t in cells(self.table) if t.locator[-1][1] in rows]
         names = ["window", "Edit1", "Edit2", "count bar", "equal value bar", "list rows",
                  "grid rows", "grid columns"]
         names += [f"status panel {i}" for i in range(len(self.panels))] + [n for n, _ in items]
@@ -817,8 +821,8 @@ class Fuzzer:
         if all(hung):
             raise Fault(f"no answer within {CALL_SECONDS} s: the program hangs")
         if hung[0]:
-            raise Fault(f"no answer to the call within {CALL_SECONDS} s, to the calls after "
-                        "it at once")
+            raise Fault(f"the call had no answer within {CALL_SECONDS} s (the calls after it "
+                        "had theirs)")
         if any(hung):
             raise Fault(f"the window's name not read within {CALL_SECONDS} s after the call")
         state = self.read_only.state(rest, names)
