@@ -413,6 +413,10 @@ class TestedProgram:
                 views.append(target)
                 continue
             for index, (_, child) in reversed(list(enumerate(children))):
+                (_, at_index), = self.ask(path, ACCESSIBLE, "GetChildAtIndex", "i", index)
+                if at_index != child:
+                    raise Fault(f"child {index} of {target} is {child} in GetChildren, "
+                                f"{at_index} by GetChildAtIndex")
                 stack.append((child, locator + [["child", index]]))
         # The same rows of every view, so that the grid's rows can be held against the lines.
         table = ATSPI + "Table"
