@@ -499,8 +499,9 @@ class TestedProgram:
 
     def ended(self, outcomes=()):
         """How the program ended, or None while it runs. When an answer says it went from the
-        bus, gives it a moment to be gone."""
-        gone = ("NoReply", "ServiceUnknown", "disconnected", "Disconnected")
+        bus or did not come, gives it a moment to be gone (the sanitizer's report takes a
+        while)."""
+        gone = ("NoReply", "ServiceUnknown", "disconnected", "Disconnected", "Timeout")
         if any(not ok and any(word in str(result) for word in gone) for ok, result in outcomes):
             try:
                 self.run.process.wait(5)
