@@ -589,6 +589,9 @@ class ReadOnly:
     def check(self, state):
         """Why the state breaks what read-only controls keep, or None."""
         count, edit1 = state["count bar"], state["Edit1"]
+        for bar in ("count bar", "equal value bar"):
+            if not math.isfinite(state[bar]):
+                return f"the {bar} stands at {state[bar]}"
         if self.first is None:
             self.first = (count, edit1)
         elif count != self.first[0]:
@@ -612,10 +615,8 @@ class ReadOnly:
                 return f"{name} changed from {before!r} to {state.get(name)!r}"
         return None
 
-    def take_baseline(self, state, rows_expected=None):
+    def take_baseline(self, state):
         """What stands until the next fill; the grid mirrors the list."""
-        if rows_expected is not None and state["list rows"] != rows_expected:
-            raise Fault(f"the fill made {state['list rows']} lines, the count is {rows_expected}")
         for name, value in state.items():
             if name.startswith("grid cell "):
                 row, column = (int(n) for n in name[len("grid cell "):].split(","))
@@ -844,7 +845,7 @@ class Fuzzer:
         return self.read_only.state(self.tested.peer.send_many(self.tested.bus_name, reads,
                                                                CALL_SECONDS), names)
 
-    def check_state(self, state, baseline=False, rows_expected=None):
+    def check_state(self, state, baseline=False):
         """Checks the read-only controls; with baseline, after a fill or a count change, what
         they show then stands from now on."""
         if baseline:
@@ -857,7 +858,7 @@ class Fuzzer:
             if wrong:
                 raise Fault(f"a read-only control changed: {wrong}")
         if baseline:
-            self.read_only.take_baseline(state, rows_expected)
+            self.read_only.take_baseline(state)
         self.prepared["count"] = state["count bar"]
 
     # -- real X input -----------------------------------------------------------------------
@@ -881,7 +882,7 @@ class Fuzzer:
                 window = tested.extents(self.read_only.frame)
                 raise Fault(f"a click at {where} on {button.name} made {state['list rows']} "
                             f"lines, not {count}; the window is at {window}")
-            self.check_state(state, baseline=True, rows_expected=count)
+            self.check_state(state, baseline=True)
         else:
             keys = [rng.choice(COUNT_KEYS) for _ in range(rng.randint(1, 3))]
             self.suite.inputs.append(f"count bar {'+'.join(keys)}")
