@@ -1,6 +1,6 @@
 """A fuzzer on the accessibility bus: seeded raw D-Bus calls to every object the program exposes,
 as any other program on the bus can send them, interleaved with real X input that changes the
-accessible tree; and a peer that floods the program's bus name while it starts.
+accessible tree; and a peer that floods the program's bus name while it starts, three times.
 
 The fuzzer walks the objects through Accessible.GetChildren and, for list lines and grid cells,
 through Table.GetAccessibleAt. Each call goes to one of them (or to a made-up path, or to a line
@@ -32,7 +32,6 @@ import shlex
 import signal
 import subprocess
 import sys
-import threading
 import time
 import xml.etree.ElementTree as ElementTree
 
@@ -1013,139 +1012,41 @@ class Suite:
         sys.stdout.flush()
 
     def test_start_up_flood(self):
-        """A peer floods the program's bus name from the moment the program connects to the
+        """A peer floods the program's bus name from the moment the program joins the
         accessibility bus until its window is up, three starts in a row."""
-        known = [atspi_peer.ROOT_PATH]
         for start in range(1, 4):
             run = program.Program(self.session, self.executable)
-            flood = Flood(known)
+            flood = atspi_peer.Flood()
+            flood.start()
             log_start = self.log_size()
             try:
-                flood.begin(run.launch())
                 try:
-                    run.wait_ready()
-                    time.sleep(0.5)
+                    run.start()
                 except (SessionError, GLib.Error) as error:
-                    flood.end()
+                    flood.stop()
                     try:
                         status = f"ended with status {run.process.wait(5)}"
                     except subprocess.TimeoutExpired:
                         status = "is still running"
                     lines = "\n".join(self.program_log(log_start))
-                    raise Fault(f"start {start}: {error}; the program {status} "
-                                f"({flood.summary()})\n{lines}") from None
-                flood.end()
-                if flood.connected is None:
-                    raise Fault(f"start {start}: the flood never found the program's "
-                                "connection on the accessibility bus")
+                    raise Fault(f"start {start}: the program {status} after {flood.sent} "
+                                f"calls flooded ({error})\n{lines}") from None
+                flood.stop()
                 self.peer = self.peer or atspi_peer.Peer()
+                if run.process.pid not in flood.pids(self.peer.bus):
+                    raise Fault(f"start {start}: the flood never reached the program")
+                run.settle()
                 (ok, result), _ = self.peer.send(run.window.app.bus_name, run.window.path,
                                                  PROPERTIES, "Get",
                                                  GLib.Variant("(ss)", (ACCESSIBLE, "Name")),
                                                  CALL_SECONDS)
                 if not run.running() or not ok or result != (program.CAPTION,):
-                    raise Fault(f"start {start}: after the flood the window's name reads "
-                                f"{result!r} ({flood.summary()})")
-                self.figures.append(f"start {start}: {flood.summary()}")
-                # The next start is flooded at every object this one had, too.
-                known = sorted({atspi_peer.ROOT_PATH} | {node.path for node in run.nodes()})
+                    raise Fault(f"start {start}: after {flood.sent} calls flooded the window's "
+                                f"name reads {result!r}")
+                self.figures.append(f"start {start}: {flood.sent} calls flooded until the "
+                                    "window was up")
             finally:
                 run.stop()
-
-
-class Flood:
-    """Calls sent without waiting for answers, from a thread of their own: Properties.Get with
-    no arguments, and other calls with arguments missing, which Qt's bridge reads all the same
-    and which no object may be handed unguarded."""
-
-    CALLS = [(PROPERTIES, "Get", None), (PROPERTIES, "Get", ("(s)", (ACCESSIBLE,))),
-             (PROPERTIES, "Set", ("(ss)", (ATSPI + "Value", "CurrentValue"))),
-             (PROPERTIES, "GetAll", None), (ATSPI + "Value", "SetCurrentValue", None),
-             (ACCESSIBLE, "GetChildAtIndex", None),
-             (ATSPI + "Table", "GetAccessibleAt", ("(i)", (0,))),
-             (ATSPI + "Text", "GetText", None)]
-
-    BURST = 20
-    SECONDS = 3.0  # from the program's connection on
-
-    def __init__(self, paths):
-        self.paths = paths
-        self.stop = threading.Event()
-        self.thread = None
-        self.sent = 0
-        self.connected = None  # seconds from the launch to the program's connection
-        self.error = None
-
-    def begin(self, run):
-        self.started = time.monotonic()
-        self.thread = threading.Thread(target=self._flood, args=(run.process.pid,), daemon=True)
-        self.thread.start()
-
-    def end(self):
-        self.stop.set()
-        self.thread.join(10)
-        self.took = time.monotonic() - self.started
-        if self.error:
-            raise self.error
-
-    def summary(self):
-        when = "never" if self.connected is None else f"{self.connected:.2f} s after the launch"
-        return (f"the program connected {when}; {self.sent} calls flooded in "
-                f"{self.took:.2f} s")
-
-    def _flood(self, pid):
-        try:
-            bus = atspi_peer.connect()
-            name = self._connection_of(bus, pid)
-            if name is None:
-                return
-            self.connected = time.monotonic() - self.started
-            messages = 0
-            while not self.stop.is_set():
-                interface, member, args = self.CALLS[messages % len(self.CALLS)]
-                path = self.paths[messages // len(self.CALLS) % len(self.paths)]
-                message = Gio.DBusMessage.new_method_call(name, path, interface, member)
-                if args is not None:
-                    message.set_body(GLib.Variant(*args))
-                message.set_flags(Gio.DBusMessageFlags.NO_REPLY_EXPECTED)
-                try:
-                    bus.send_message(message, Gio.DBusSendMessageFlags.NONE)
-                except GLib.Error:
-                    break  # the program is gone; the main thread finds out how
-                messages += 1
-                self.sent = messages
-                # Bursts with short pauses: enough to be there at every moment of the start,
-                # few enough that the program works off the backlog in a moment.
-                if messages % self.BURST == 0:
-                    bus.flush_sync(None)
-                    time.sleep(0.002)
-                    if time.monotonic() - self.started - self.connected > self.SECONDS:
-                        break
-        except Exception as error:  # handed to the main thread by end()
-            self.error = error
-
-    def _connection_of(self, bus, pid):
-        """The unique name of the program's connection, as soon as it is on the bus."""
-        looked_at = set()
-        while not self.stop.is_set():
-            names = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                  "org.freedesktop.DBus", "ListNames", None, None,
-                                  Gio.DBusCallFlags.NONE, 5000).unpack()[0]
-            for name in names:
-                if not name.startswith(":") or name in looked_at:
-                    continue
-                looked_at.add(name)
-                try:
-                    owner = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                          "org.freedesktop.DBus", "GetConnectionUnixProcessID",
-                                          GLib.Variant("(s)", (name,)), None,
-                                          Gio.DBusCallFlags.NONE, 5000).unpack()[0]
-                except GLib.Error:
-                    continue  # gone again
-                if owner == pid:
-                    return name
-            time.sleep(0.001)
-        return None
 
 
 def replay(suite, record):
@@ -1180,9 +1081,14 @@ def replay(suite, record):
         for line in suite.program_log(tested.log_start):
             print(f"  | {line}")
         raise Fault(f"the program {ended}")
+    (answers, _), = tested.peer.send_many(tested.bus_name, [
+        (tested.run.window.path, PROPERTIES, "Get", GLib.Variant("(ss)", (ACCESSIBLE, "Name")))],
+        CALL_SECONDS)
     if not outcome[0] and "Timeout" in outcome[1]:
-        raise Fault(f"no answer within {CALL_SECONDS} s")
-    tested.ask(tested.run.window.path, PROPERTIES, "Get", "ss", ACCESSIBLE, "Name")
+        other = "answers other calls" if answers[0] else "hangs"
+        raise Fault(f"the call had no answer within {CALL_SECONDS} s; the program {other}")
+    if not answers[0]:
+        raise Fault(f"the window's name not read after the call: {answers[1]}")
 
 
 # The calls take FELD_FUZZ_SECONDS; the start-up floods, set-up and clean-up some 30 s more.
