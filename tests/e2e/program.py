@@ -101,18 +101,10 @@ class Program:
     # -- life cycle ---------------------------------------------------------------------------
 
     def start(self):
-        self.launch()
-        return self.wait_ready()
-
-    def launch(self):
-        """Starts the process and returns at once; wait_ready() waits for its window."""
         env = dict(self.env)
         if self.accessible:
             env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         self.process = self.session.spawn(self.name, [self.executable], env=env)
-        return self
-
-    def wait_ready(self):
         # On Wayland no client sees another's windows or gives them the focus: the window is
         # found on the accessibility bus alone, and the compositor decides what is active.
         on_x = self.session.SESSION_TYPE == "x11"
