@@ -815,7 +815,6 @@ class Fuzzer:
             self.tested.bus_name, [(call.target.path, call.interface, call.member, parameters)]
             + reads, CALL_SECONDS)
         (outcome, took), rest = answers[0], answers[1:]
-        self.suite.note_time(took, call)
         self.suite.outcomes[outcome[0]] += 1
         ended = self.tested.ended([outcome] + [o for o, _ in rest])
         if ended:
@@ -823,6 +822,8 @@ class Fuzzer:
         if self.tested.peer.bus.is_closed():
             raise Fault("the bus closed the fuzzer's connection")
         hung = [not ok and "Timeout" in result for (ok, result), _ in answers]
+        if not hung[0]:
+            self.suite.note_time(took, call)
         if all(hung):
             raise Fault(f"no answer within {CALL_SECONDS} s: the program hangs")
         if hung[0]:
@@ -975,7 +976,7 @@ class Suite:
             f"{sent} calls in {took:.1f} s (seed {self.seed}): {self.outcomes[True]} answered, "
             f"{self.outcomes[False]} refused; X input: {', '.join(self.inputs) or 'none'}")
         for seconds, what in self.slowest:
-            self.figures.append(f"slow call: {seconds:.3f} s, {what}")
+            self.figures.append(f"slowest answered call: {seconds:.3f} s, {what}")
         for what, (times, first) in self.faults.items():
             self.figures.append(f"fault, {times} times, first {first}: {what}")
         if self.faults:
