@@ -15,7 +15,7 @@ answers a read of the window's name within CALL_SECONDS, and no read-only contro
 and Edit2 show their bars, the list and the grid hold what the last fill put there, the status
 panels stand.
 
-Usage: test_fuzz.py <program> [<artifacts folder> [<case name part> ...]]
+Usage: test_fuzz.py <program> [<artifacts folder> [<case name part: flood, seeded> ...]]
        test_fuzz.py <program> <artifacts folder> replay '<call>'
 FELD_FUZZ_SECONDS sets how long the calls go on (60 by default), FELD_FUZZ_SEED the seed (a new
 one each run, printed), FELD_FUZZ_CALLS stops after that many calls, FELD_FUZZ_KEEP_GOING=1
@@ -41,8 +41,9 @@ sys.path.insert(0, HERE)
 import runner  # noqa: E402
 from xsession import Session, SessionError  # noqa: E402
 
-# Filled in once the session's buses exist: pyatspi connects when first imported.
-pyatspi = program = atspi_peer = GLib = Gio = None
+# Filled in once the session's buses exist: pyatspi (which program imports) connects when first
+# imported, and atspi_peer asks the session bus where the accessibility bus is.
+program = atspi_peer = GLib = None
 
 INT_MIN, INT_MAX = -(2**31), 2**31 - 1
 UINT_MAX = 2**32 - 1
@@ -1117,11 +1118,10 @@ def main(argv):
                  if not argv[3:] or any(part in name for part in argv[3:])]
     sys.stdout.flush()
 
-    def imported(atspi_module, program_module):
-        global pyatspi, program, atspi_peer, GLib, Gio
+    def imported(_, program_module):
+        global program, atspi_peer, GLib
         import atspi_peer as peer_module
-        pyatspi, program, atspi_peer = atspi_module, program_module, peer_module
-        GLib, Gio = peer_module.GLib, peer_module.Gio
+        program, atspi_peer, GLib = program_module, peer_module, peer_module.GLib
         return cases
 
     return runner.run(suite.session, int(seconds) + MARGIN_SECONDS, imported,
