@@ -16,7 +16,6 @@ Prints one line per test and, last, "N passed, N failed". Exits 0 only when all 
 import math
 import os
 import sys
-import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -26,136 +25,14 @@ import runner  # noqa: E402
 from test_e2e import check, check_equal  # noqa: E402
 from xsession import Session  # noqa: E402
 
-# Filled in by main() once the session's buses exist: pyatspi connects when first imported.
+# Filled in by main() once the session's buses exist: pyatspi connects when first imported,
+# and atspi_peer asks the session bus where the accessibility bus is.
 pyatspi = program = Gio = GLib = None
+Peer = Flood = atspi_interface = refused = refused_with = None
 
 INT_MAX, INT_MIN = 2**31 - 1, -(2**31)
-# A query answers within this time, bus round trip included, or it counts as hanging.
-ANSWER_SECONDS = 0.5
 BOUNDARIES = range(7)  # character, word start/end, sentence start/end, line start/end
 GRANULARITIES = range(5)  # character, word, sentence, line, paragraph
-
-
-class Peer:
-    """Calls methods of the program's accessible objects over the accessibility bus."""
-
-    def __init__(self, run):
-        self.run = run
-        self.bus = accessibility_bus()
-        self.slowest = (0.0, None)
-
-    def call(self, node, interface, method, signature="", *args):
-        """(True, result) or (False, error message); fails the test when the call takes longer
-        than ANSWER_SECONDS or the program stops answering."""
-        return self.call_at(node.path, f"{node.getRoleName()} {node.name!r}", interface, method,
-                            signature, *args)
-
-    def call_at(self, path, what, interface, method, signature="", *args):
-        """The same at a path of the program's, for the object described by what. An error's
-        message starts with its D-Bus name, as in "GDBus.Error:org.freedesktop.DBus.Error.X"."""
-        what = f"{interface}.{method}{args} on {what}"
-        started = time.monotonic()
-        try:
-            reply = self.bus.call_sync(
-                self.run.window.app.bus_name, path, atspi_interface(interface), method,
-                GLib.Variant(f"({signature})", args) if signature else None, None,
-                Gio.DBusCallFlags.NONE, 10000)
-            outcome = (True, reply.unpack())
-        except GLib.Error as error:
-            outcome = (False, error.message)
-        took = time.monotonic() - started
-        if took > self.slowest[0]:
-            self.slowest = (took, what)
-        check(self.run.running(), f"the program ended after {what}")
-        check(took <= ANSWER_SECONDS, f"{what} took {took:.3f} s")
-        check(not (not outcome[0] and "Timeout" in outcome[1]), f"{what} timed out")
-        return outcome
-
-
-def accessibility_bus():
-    """A connection of our own to the session's accessibility bus."""
-    address = Gio.bus_get_sync(Gio.BusType.SESSION).call_sync(
-        "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, None,
-        Gio.DBusCallFlags.NONE, 5000).unpack()[0]
-    return Gio.DBusConnection.new_for_address_sync(
-        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-        | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None)
-
-
-def atspi_interface(name):
-    return name if name.startswith("org.") else "org.a11y.atspi." + name
-
-
-def refused_with(outcome, error):
-    """Whether an answer is the D-Bus error org.freedesktop.DBus.Error.<error>."""
-    ok, message = outcome
-    return not ok and message.startswith(f"GDBus.Error:org.freedesktop.DBus.Error.{error}:")
-
-
-class Flood(threading.Thread):
-    """From before the program joins the accessibility bus until stopped: every bus name that
-    joins gets, again and again, property reads and writes that carry no arguments and Table
-    calls, at the application's path and at the first accessible ids. The calls expect no
-    answer, so that they come as fast as the bus takes them."""
-
-    ROOT = "/org/a11y/atspi/accessible/root"
-    # Qt numbers its accessible objects from 2^31 on, in the order they are asked for.
-    PATHS = [ROOT] + [f"/org/a11y/atspi/accessible/{2**31 + n}" for n in range(40)]
-    CALLS = (("org.freedesktop.DBus.Properties", "Get"),
-             ("org.freedesktop.DBus.Properties", "GetAll"),
-             ("org.freedesktop.DBus.Properties", "Set"),
-             ("org.a11y.atspi.Table", "GetRowHeader"))
-
-    def __init__(self):
-        super().__init__(daemon=True)
-        self.bus = accessibility_bus()
-        self.known = set(self._names()) | {self.bus.get_unique_name()}
-        self.flooded = set()
-        self.sent = 0
-        self.stopping = threading.Event()
-
-    def _names(self):
-        return self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                  "org.freedesktop.DBus", "ListNames", None, None,
-                                  Gio.DBusCallFlags.NONE, 5000).unpack()[0]
-
-    def run(self):
-        while not self.stopping.is_set():
-            self.flooded |= {name for name in self._names()
-                             if name.startswith(":") and name not in self.known}
-            for name in self.flooded:
-                for path in self.PATHS:
-                    for interface, member in self.CALLS:
-                        message = Gio.DBusMessage.new_method_call(name, path, interface, member)
-                        message.set_flags(Gio.DBusMessageFlags.NO_REPLY_EXPECTED)
-                        try:
-                            self.bus.send_message(message, Gio.DBusSendMessageFlags.NONE)
-                        except GLib.Error:
-                            continue  # a name that went away
-                        self.sent += 1
-            time.sleep(0.001)
-
-    def stop(self):
-        self.stopping.set()
-        self.join(10)
-        self.bus.close_sync(None)
-
-
-def refused(outcome):
-    """Whether an answer is an error, or empty, false, zero or -1 throughout."""
-    ok, result = outcome
-    if not ok:
-        return True
-
-    def empty(value):
-        if isinstance(value, tuple) and len(value) == 2 and value[1] == "/org/a11y/atspi/null":
-            return True  # a reference to no object
-        if isinstance(value, (tuple, list)):
-            return all(empty(v) for v in value)
-        if isinstance(value, str):
-            return value in ("", "/org/a11y/atspi/null")
-        return value in (False, 0, -1, None)
-    return empty(result)
 
 
 class Suite:
@@ -220,16 +97,8 @@ class Suite:
             self.start()
         finally:
             flood.stop()
-        pids = set()
-        for name in flood.flooded:
-            try:
-                pids.add(self.peer.bus.call_sync(
-                    "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                    "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)), None,
-                    Gio.DBusCallFlags.NONE, 5000).unpack()[0])
-            except GLib.Error:
-                continue  # a name that has gone
-        check(self.run.process.pid in pids, "the flood never reached the program")
+        check(self.run.process.pid in flood.pids(self.peer.bus),
+              "the flood never reached the program")
         self.figures.append(f"start-up flood: {flood.sent} calls until the window was up")
         self.run.settle()
         check(self.run.running(), "the program ended under the start-up flood")
@@ -716,11 +585,12 @@ def main(argv):
     suite.session = Session(os.path.join(artifacts, "e2e-peer-logs"))
 
     def cases(atspi_module, program_module):
-        global pyatspi, program, Gio, GLib
-        import gi
-        gi.require_version("Gio", "2.0")
-        from gi.repository import Gio as gio, GLib as glib
-        pyatspi, program, Gio, GLib = atspi_module, program_module, gio, glib
+        global pyatspi, program, Gio, GLib, Peer, Flood, atspi_interface, refused, refused_with
+        import atspi_peer as peer
+        pyatspi, program = atspi_module, program_module
+        Gio, GLib, Peer, Flood = peer.Gio, peer.GLib, peer.Peer, peer.Flood
+        atspi_interface, refused, refused_with = (peer.atspi_interface, peer.refused,
+                                                  peer.refused_with)
         return [(name, getattr(suite, name)) for name in selected]
 
     def stop_program():
