@@ -347,11 +347,14 @@ QColor ReadableOn(const QColor &text, const QColor &face)
     return AtLightness(text, lighter - own <= own - darker ? lighter : darker);
 }
 
+// A fixed colour is set by its keeper; a system colour hands the roles back here.
 void ApplyBackgroundColor(QWidget &widget, TColor color)
 {
     const QColor background = FixedOrDesktop(color);
-    SetRoles(widget, {{QPalette::Base, background}, {QPalette::Window, background}});
-    widget.setAutoFillBackground(background.isValid());
+    if (!background.isValid()) {
+        SetRoles(widget, {{QPalette::Base, QColor()}, {QPalette::Window, QColor()}});
+        widget.setAutoFillBackground(false);
+    }
     FixedColorKeeper::KeepBackground(widget, background);
 }
 
