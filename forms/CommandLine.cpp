@@ -109,3 +109,21 @@ TCommandLine ReadCommandLine(int argc, const char *const *argv)
     }
     return line;
 }
+
+std::string UsageText(const std::string &program, const std::string &summary)
+{
+    return "Aufruf: " + program + " [Qt-Optionen]\n" + summary +
+           "\n"
+           "\n"
+           "  -h, --help   zeigt diese Hilfe\n"
+           "  --version    zeigt Name und Version\n"
+           "\n"
+           "Dazu nimmt das Programm die Standardoptionen von Qt, darunter:\n"
+           "  -platform NAME   die Fensterplattform: xcb (X11), wayland, offscreen\n"
+           "  -display ANZEIGE die X-Anzeige statt DISPLAY\n"
+           "  -style STIL      der Stil der Bedienelemente, etwa Fusion\n"
+           "  -name NAME       der Name des Fensters beim Fenstermanager\n"
+           "\n"
+           "Ausf\u00FChrlich, mit allen Optionen: man " +
+           program + "\n";
+}
