@@ -18,8 +18,9 @@ struct QtOption
     Value value;
 };
 
-// The options Qt 6.4 takes out of the command line: those QGuiApplication and QApplication
-// document, and those of the X11 platform plugin.
+// The options Qt takes out of the command line, where they end up: QGuiApplication,
+// QApplication and the X11 platform plugin. The test qt_options_taken compares this list with
+// what the installed Qt removes from argv.
 constexpr std::array qtOptions{
     // QGuiApplication
     QtOption{"platform", Value::Next},
@@ -32,15 +33,20 @@ constexpr std::array qtOptions{
     QtOption{"qwindowtitle", Value::Next},
     QtOption{"reverse", Value::None},
     QtOption{"session", Value::Next},
-    // QApplication
+    QtOption{"testability", Value::None},
+    // QGuiApplication, on X11 only: the X names of -qwindowgeometry, -qwindowtitle, -qwindowicon
+    QtOption{"geometry", Value::Next},
+    QtOption{"title", Value::Next},
+    QtOption{"icon", Value::Next},
+    // QApplication; -qdebug and -qdevel are taken and ignored
     QtOption{"style", Value::NextOrAttached},
     QtOption{"stylesheet", Value::NextOrAttached},
     QtOption{"widgetcount", Value::None},
+    QtOption{"qdebug", Value::None},
+    QtOption{"qdevel", Value::None},
     // The X11 plugin
     QtOption{"display", Value::Next},
-    QtOption{"geometry", Value::Next},
     QtOption{"name", Value::Next},
-    QtOption{"title", Value::Next},
     QtOption{"visual", Value::Next},
     QtOption{"nograb", Value::None},
     QtOption{"dograb", Value::None},
