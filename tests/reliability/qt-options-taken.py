@@ -41,16 +41,21 @@ def candidates():
 
 
 def start_display():
+    """A private Xvfb, as the number it reports once it takes connections."""
     read_end, write_end = os.pipe()
+    # -noreset: the server stays as it is between the probe's runs.
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24",
-                             "-nolisten", "tcp"], pass_fds=[write_end],
+                             "-nolisten", "tcp", "-noreset"], pass_fds=[write_end],
                             stderr=subprocess.DEVNULL)
     os.close(write_end)
-    number = os.read(read_end, 16).decode().strip()
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            sys.exit("FAIL: Xvfb ended before it reported a display")
+        number += chunk
     os.close(read_end)
-    if not number:
-        sys.exit("FAIL: Xvfb did not start")
-    return xvfb, ":" + number
+    return xvfb, ":" + number.decode().strip()
 
 
 def qt_takes(option, display, dashes):
