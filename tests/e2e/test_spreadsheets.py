@@ -140,6 +140,43 @@ def visible_windows(session):
     return names
 
 
+def processor_ticks(root):
+    """Processor time used so far by a process and all its descendants, in clock ticks."""
+    parents, ticks = {}, {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        parents[int(entry)] = int(fields[1])
+        ticks[int(entry)] = int(fields[11]) + int(fields[12])
+    total = 0
+    for pid in ticks:
+        ancestor = pid
+        while ancestor not in (root, 0, 1) and ancestor in parents:
+            ancestor = parents[ancestor]
+        if ancestor == root:
+            total += ticks[pid]
+    return total
+
+
+def wait_idle(process, quiet=1.0, timeout=60):
+    """Waits until a process and its children have used no processor time for `quiet` seconds:
+    a spreadsheet shows its window before it has loaded the document and takes keys."""
+    last = [processor_ticks(process.pid), time.monotonic()]
+
+    def idle():
+        now = processor_ticks(process.pid)
+        if now != last[0]:
+            last[:] = [now, time.monotonic()]
+        return time.monotonic() - last[1] >= quiet
+
+    wait_for(idle, timeout, "the spreadsheet to be idle", interval=0.2)
+
+
 def focus(run, wanted):
     for _ in range(len(TAB_ORDER) + 1):
         if run.focused() == wanted:
@@ -190,7 +227,7 @@ def case(suite, spreadsheet_name, view):
     check(any(v.startswith("-") for v in values), "no negative value among the random ones")
 
     locale = german_locale(os.path.join(suite.artifacts, "locale"))
-    session.spawn(spreadsheet_name, spreadsheet.open_argv(document), env=locale)
+    process = session.spawn(spreadsheet_name, spreadsheet.open_argv(document), env=locale)
     document_name = os.path.basename(document)
 
     def document_window():
@@ -199,8 +236,8 @@ def case(suite, spreadsheet_name, view):
         return found[0] if found else None
 
     window = wait_for(document_window, 90, f"{spreadsheet_name}'s window")
-    time.sleep(2)  # the window shows before the spreadsheet takes keys
     session.xdotool("windowactivate", "--sync", window)
+    wait_idle(process)
     saved = os.path.getmtime(document)
     started = time.monotonic()
     # The paste runs before the save, which a dialog would hold up.
