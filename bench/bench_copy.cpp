@@ -1,10 +1,12 @@
 // "Alle kopieren" with 10000 elements, from the table and from the list, beside a plain loop
 // that builds the same text:
 //   (a) the program: after a random fill of 10000 through BitBtn2, the table's and the list's
-//       CopyAll, which is what the menu item runs: the text built and put on the clipboard;
+//       CopyAll, which is what the menu item runs: the text built and put on the clipboard as
+//       plain text and as the RTF and HTML tables spreadsheets paste;
 //   (b) the baseline: the same text concatenated from the cells and lines, one piece after the
 //       other into a std::string, nothing reserved, not put anywhere.
-// The clipboard's text is checked once against (b). Target: (a) at most 20 ms for the table.
+// The clipboard's text is checked once against (b), and that it holds both tables. Target: (a)
+// at most 20 ms for the table.
 //
 // Usage: bench_copy [--rounds=N] [--x11]
 #include "BenchSupport.h"
@@ -15,6 +17,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
 
@@ -88,7 +91,10 @@ void Report(const char *name, const Times &times)
 
 bool ClipboardHolds(const std::string &text)
 {
-    return QGuiApplication::clipboard()->text() == QString::fromStdString(text);
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    return data != nullptr && data->text() == QString::fromStdString(text) &&
+           data->hasFormat(QStringLiteral("text/rtf")) &&
+           data->hasFormat(QStringLiteral("text/html"));
 }
 
 int Run(int rounds)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Events.h"
+
 #include <QAbstractItemView>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -7,29 +9,64 @@
 
 #include <string>
 
-// The texts a view puts on the clipboard, as plain text: lines separated by '\n', cells of a
-// line by a tab. Empty where there is nothing to copy.
+class QMimeData;
+
+// Text a view puts on the clipboard: lines separated by '\n', cells of a line by a tab. Empty
+// where there is nothing to copy. Where headed, the first line names the columns.
+struct CopyText
+{
+    std::string text;
+    bool headed = false;
+};
+
+// The texts a view copies.
 class CopyTexts
 {
 public:
-    virtual std::string SelectionText() = 0;
-    virtual std::string AllText() = 0;
+    virtual CopyText SelectionText() = 0;
+    virtual CopyText AllText() = 0;
 
 protected:
     ~CopyTexts() = default;
 };
 
-// Puts text on the clipboard; empty text leaves the clipboard as it is.
+// The clipboard's content for copied text: the plain text, and the same cells as an RTF and an
+// HTML table, so that spreadsheets paste them as cells without asking how to split the text.
+// LibreOffice Calc takes the RTF (it asks for an import language with HTML), Gnumeric the HTML
+// (it reads no RTF, and asks how to split plain text). Editors take the plain text.
+QMimeData *CopiedData(const std::string &text);
+
+// Puts text on the clipboard in all its forms; empty text leaves the clipboard as it is.
 void CopyToClipboard(const std::string &text);
+
+// What a screen reader tells of a copy: "1 Wert kopiert." for a single cell, else the lines
+// below the heading ("3 Zeilen kopiert."). Empty for empty text.
+std::string CopyMessage(const CopyText &copy);
+
+// A view from which the user copies: its texts and the event fired after each copy.
+class CopySource : public CopyTexts
+{
+public:
+    TCopyEvent OnCopy;
+
+    // Puts the copy on the clipboard and fires OnCopy with its message; an empty copy does
+    // neither.
+    void Copy(const CopyText &copy);
+    // What "Alle kopieren" does.
+    void CopyAll() { Copy(AllText()); }
+
+protected:
+    ~CopySource() = default;
+};
 
 // True for Ctrl+C and for the keys that ask for a context menu (the Menu key, Shift+F10), after
 // doing what they ask of the view.
-bool HandleCopyKey(QAbstractItemView &view, CopyTexts &texts, const QKeyEvent &event);
+bool HandleCopyKey(QAbstractItemView &view, CopySource &source, const QKeyEvent &event);
 
 // Opens the menu with "Kopieren" and "Alle kopieren" at a point on the screen; opened by the
 // keyboard, it has its first item that can be chosen active, as menus opened from the keyboard
 // have.
-void OpenCopyMenu(QAbstractItemView &view, CopyTexts &texts, QPoint globalPos, bool byKeyboard);
+void OpenCopyMenu(QAbstractItemView &view, CopySource &source, QPoint globalPos, bool byKeyboard);
 
 // Where a menu asked for from the keyboard opens: below the view's current cell where that is
 // on screen, else at the top left of the view.
@@ -39,13 +76,10 @@ QPoint KeyboardMenuPosition(const QAbstractItemView &view);
 // menu (right click, the Menu key, Shift+F10) offers the selection and the whole content.
 // Copying leaves the view as it was: the right button neither selects nor moves the current
 // cell, so no selection handler runs.
-template <class View> class CopyableView : public View, public CopyTexts
+template <class View> class CopyableView : public View, public CopySource
 {
 public:
     using View::View;
-
-    // What "Alle kopieren" does.
-    void CopyAll() { CopyToClipboard(AllText()); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override

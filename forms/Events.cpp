@@ -18,6 +18,17 @@ TExceptionReporter &Reporter()
     return reporter;
 }
 
+void RunHandler(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        Reporter()(error.what());
+    } catch (...) {
+        Reporter()("Unbekannter Fehler");
+    }
+}
+
 } // namespace
 
 void SetExceptionReporter(TExceptionReporter reporter)
@@ -27,14 +38,14 @@ void SetExceptionReporter(TExceptionReporter reporter)
 
 void FireEvent(const TNotifyEvent &event, TObject *sender)
 {
-    if (!event) {
-        return;
+    if (event) {
+        RunHandler([&] { event(sender); });
     }
-    try {
-        event(sender);
-    } catch (const std::exception &error) {
-        Reporter()(error.what());
-    } catch (...) {
-        Reporter()("Unbekannter Fehler");
+}
+
+void FireEvent(const TCopyEvent &event, TObject *sender, const std::string &message)
+{
+    if (event) {
+        RunHandler([&] { event(sender, message); });
     }
 }

@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -132,13 +133,14 @@ int TListBox::ItemIndex()
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
-std::string TListBox::SelectionText()
+CopyText TListBox::SelectionText()
 {
     const int selected = ItemIndex();
-    return selected < 0 ? std::string() : items_.Strings(selected);
+    const int line = selected >= 0 ? selected : currentIndex().row();
+    return {line < 0 ? std::string() : items_.Strings(line)};
 }
 
-std::string TListBox::AllText()
+CopyText TListBox::AllText()
 {
     std::size_t length = 0;
     for (int line = 0; line < items_.Count(); ++line) {
@@ -152,7 +154,7 @@ std::string TListBox::AllText()
         }
         text += items_.Strings(line);
     }
-    return text;
+    return {std::move(text)};
 }
 
 // QListView's own versions of the next two tell a screen reader of lines by an index of its own

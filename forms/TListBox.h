@@ -41,7 +41,7 @@ private:
 // A single-selection list of text lines. OnClick fires when the user selects a line with the
 // mouse or the keyboard, not when the program empties the list. Input reaches the view only
 // once it knows every line: a click or key that was queued behind a fill meets the new lines.
-// Copying takes the selected line, or every line, one a line.
+// Copying takes the selected line, else the current line, or every line, one a line.
 class TListBox : public CopyableView<QListView>, public TControl
 {
 public:
@@ -55,8 +55,8 @@ public:
 
     TNotifyEvent OnClick;
 
-    std::string SelectionText() override;
-    std::string AllText() override;
+    CopyText SelectionText() override;
+    CopyText AllText() override;
 
 protected:
     bool event(QEvent *event) override;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <stdexcept>
+#include <utility>
 
 void TStringGridCells::Resize(int colCount, int rowCount)
 {
@@ -176,13 +177,19 @@ void TStringGrid::keyPressEvent(QKeyEvent *event)
     CopyableView<QTableView>::keyPressEvent(event);
 }
 
-std::string TStringGrid::SelectionText()
+CopyText TStringGrid::SelectionText()
 {
+    const QItemSelection selection = selectionModel()->selection();
+    if (selection.isEmpty()) {
+        const QModelIndex current = currentIndex();
+        const bool used = current.isValid() && current.row() < UsedRowCount();
+        return {used ? Cells(current.column(), current.row()) : std::string()};
+    }
     int top = INT_MAX;
     int bottom = -1;
     int left = INT_MAX;
     int right = -1;
-    for (const QItemSelectionRange &range : selectionModel()->selection()) {
+    for (const QItemSelectionRange &range : selection) {
         top = std::min(top, range.top());
         bottom = std::max(bottom, range.bottom());
         left = std::min(left, range.left());
@@ -207,11 +214,11 @@ std::string TStringGrid::SelectionText()
             firstCell = firstLine = false;
         }
     }
-    return text;
+    return {std::move(text)};
 }
 
 // A line of the column names, then one line for every used row.
-std::string TStringGrid::AllText()
+CopyText TStringGrid::AllText()
 {
     const int rows = UsedRowCount();
     if (rows == 0) {
@@ -240,7 +247,7 @@ std::string TStringGrid::AllText()
             text += Cells(col, row);
         }
     }
-    return text;
+    return {std::move(text), true};
 }
 
 // QTableView's own versions of the next two tell a screen reader of cells by an index of its own

@@ -59,8 +59,8 @@ enum TScrollStyle { ssNone, ssVertical };
 // A grid of text cells with grid lines, no headers and no editing. Typed characters are left to
 // the form (for mnemonics), since the grid has no use for them. A click selects a cell, Shift
 // with a click or an arrow key a block of cells, Ctrl+A every cell. Copying takes the selected
-// cells, or every used row under a line of the column names, and never a row below the used
-// ones.
+// cells, else the current cell, or every used row under a line of the column names, and never a
+// row below the used ones.
 class TStringGrid : public CopyableView<QTableView>, public TControl
 {
 public:
@@ -84,8 +84,8 @@ public:
         cells_.SetColumnName(col, name);
     }
 
-    std::string SelectionText() override;
-    std::string AllText() override;
+    CopyText SelectionText() override;
+    CopyText AllText() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

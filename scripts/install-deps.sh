@@ -22,6 +22,9 @@ if [ "$purpose" = test ]; then
     packages+=(orca speech-dispatcher speech-dispatcher-espeak-ng locales)
     # A desktop's dark palette for the real window: Qt's qt6ct platform theme and its schemes.
     packages+=(qt6ct)
+    # Real spreadsheets that the copied cells are pasted into and that save them: LibreOffice
+    # Calc, and Gnumeric with its ssconvert, which also makes the empty document to paste into.
+    packages+=(libreoffice-calc gnumeric)
 fi
 
 missing=()

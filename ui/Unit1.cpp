@@ -241,6 +241,10 @@ void TForm1::AttachEvents()
     BitBtn4->OnClick = [this](TObject *Sender) { BitBtn4Click(Sender); };
     BitBtn5->OnClick = [this](TObject *Sender) { BitBtn5Click(Sender); };
     ListBox1->OnClick = [this](TObject *Sender) { ListBox1Click(Sender); };
+    ListBox1->OnCopy = [this](TObject *Sender, const std::string &Message) {
+        ViewCopy(Sender, Message);
+    };
+    StringGrid1->OnCopy = ListBox1->OnCopy;
 }
 
 void TForm1::FormCreate(TObject *)
@@ -317,4 +321,10 @@ void TForm1::ScrollBar3Change(TObject *)
 void TForm1::ListBox1Click(TObject *)
 {
     Label1->SetCaption(IntToStr(ListBox1->ItemIndex()));
+}
+
+// Copying shows nothing in the window; a screen reader hears what was copied.
+void TForm1::ViewCopy(TObject *, const std::string &Message)
+{
+    StatusBar1->Announce(Message);
 }

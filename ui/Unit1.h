@@ -64,6 +64,7 @@ public:
     void ScrollBar2Change(TObject *Sender);
     void ScrollBar3Change(TObject *Sender);
     void ListBox1Click(TObject *Sender);
+    void ViewCopy(TObject *Sender, const std::string &Message);
 
 private:
     void BuildControls();

@@ -5,6 +5,7 @@
 #include "AccessibleEdit.h"
 #include "AccessibleItemView.h"
 #include "AccessibleScrollBar.h"
+#include "PopupFocus.h"
 #include "TEdit.h"
 #include "TForm.h"
 #include "TListBox.h"
@@ -59,4 +60,5 @@ void InstallAccessibleRoles()
     // object, so every new application object needs it again.
     QAccessible::installFactory(OwnKindRoles);
     GuardAccessibilityBus();
+    QuietPopupFocusChanges();
 }

@@ -45,15 +45,23 @@ def german_locale(cache_dir):
         if shutil.which("localedef") is None:
             raise SessionError("localedef is missing (libc-bin) to compile " + LOCALE)
         os.makedirs(cache_dir, exist_ok=True)
-        partial = compiled + ".partial"
-        shutil.rmtree(partial, ignore_errors=True)
-        done = subprocess.run(["localedef", "-i", "de_DE", "-f", "UTF-8", partial],
-                              capture_output=True, text=True, check=False)
-        # localedef warns (status 1) about harmless things; the files decide.
-        if not os.path.isfile(os.path.join(partial, "LC_CTYPE")):
-            raise SessionError(f"localedef failed: {done.stderr.strip()} (package locales)")
-        shutil.rmtree(compiled, ignore_errors=True)
-        os.rename(partial, compiled)
+        # Tests running side by side may compile it at the same time: each into a folder of
+        # its own, and the first to finish puts its copy in place.
+        partial = tempfile.mkdtemp(prefix=LOCALE + ".partial-", dir=cache_dir)
+        try:
+            done = subprocess.run(["localedef", "-i", "de_DE", "-f", "UTF-8", partial],
+                                  capture_output=True, text=True, check=False)
+            # localedef warns (status 1) about harmless things; the files decide.
+            if not os.path.isfile(os.path.join(partial, "LC_CTYPE")):
+                raise SessionError(f"localedef failed: {done.stderr.strip()} (package locales)")
+            if not os.path.isfile(os.path.join(compiled, "LC_CTYPE")):
+                shutil.rmtree(compiled, ignore_errors=True)
+                try:
+                    os.rename(partial, compiled)
+                except OSError:  # another test put its copy in place just now
+                    pass
+        finally:
+            shutil.rmtree(partial, ignore_errors=True)
     env["LOCPATH"] = cache_dir
     return env
 

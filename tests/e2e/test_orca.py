@@ -289,7 +289,8 @@ class OrcaSuite(e2e.Suite):
     @once_more_if_speech_crashed
     def test_copy_menu_items_spoken(self):
         """The context menus of the list and the table, opened by the Menu key and Shift+F10,
-        speak their items as the arrow keys reach them; the table's copies the whole fill."""
+        speak their items as the arrow keys reach them, and not the window's name again, which
+        has not changed; the table's copies the whole fill."""
         run, w = self.fresh()
         run.key("Return")
         self.wait_for_fill(run, w, "Zufallszahlen", 10)
@@ -312,11 +313,50 @@ class OrcaSuite(e2e.Suite):
                 faults.append(f"{keys}: {fault}")
                 continue
             self.record(f"copy menu, {keys}", said)
+            if "Feldoperationen" in joined(said):
+                faults.append(f"{keys}: the window named again: {said}")
         check(not faults, "\n".join(faults))
         run.key("Return")
         run.settle()
         check_equal(run.clipboard(), "\n".join(["Position\tWert"] + rows),
                     "the clipboard after Alle kopieren")
+
+    @once_more_if_speech_crashed
+    def test_copy_spoken(self):
+        """Each kind of copy is told: Ctrl+C and "Kopieren" on the current cell or the
+        selection, "Alle kopieren"; the focus stays where it was."""
+        run, w = self.fresh()
+        run.key("Return")
+        self.wait_for_fill(run, w, "Zufallszahlen", 10)
+        lines = [w.line(i) for i in range(10)]
+        rows = [f"{w.cell(0, r)}\t{w.cell(1, r)}" for r in range(10)]
+        self.say(run, "Tab " * 7, lambda s: "Liste" in s)
+        # (keys, what Orca must say, the clipboard after them); on entering, the list's first
+        # line and the table's first cell are current, and nothing is selected.
+        steps = [("ctrl+c", "1 Wert kopiert.", lines[0]),
+                 ("End", None, None),
+                 ("Menu Down Return", "10 Zeilen kopiert.", "\n".join(lines)),
+                 ("Tab " * 5, None, None),
+                 ("ctrl+c", "1 Wert kopiert.", "1"),
+                 ("shift+Down", None, None),
+                 ("shift+F10 Return", "2 Zeilen kopiert.", "1\n2"),  # the positions
+                 ("Menu Down Return", "10 Zeilen kopiert.",
+                  "\n".join(["Position\tWert"] + rows))]
+        faults = []
+        for keys, message, clipboard in steps:
+            if message is None:
+                self.say(run, keys, lambda s: True)
+                continue
+            focus = run.focused()
+            try:
+                said = self.say(run, keys, lambda s, m=message: m in s,
+                                f"Orca to say {message!r}")
+                self.record(f"copy, {keys} on {focus[1]!r}", said)
+            except AssertionError as fault:
+                faults.append(f"{keys}: {fault}")
+            check_equal(run.clipboard(), clipboard, f"the clipboard after {keys}")
+            check_equal(run.focused(), focus, f"focus after {keys}")
+        check(not faults, "\n".join(faults))
 
     @once_more_if_speech_crashed
     def test_readouts_reachable_from_the_scroll_bars(self):
@@ -371,6 +411,7 @@ TESTS = [
     "test_label1_spoken_after_keyboard_selection",
     "test_table_column_names_and_current_cell",
     "test_copy_menu_items_spoken",
+    "test_copy_spoken",
     "test_readouts_reachable_from_the_scroll_bars",
     "test_flat_review_time",
 ]

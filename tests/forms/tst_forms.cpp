@@ -1,6 +1,7 @@
 // The forms layer on its own: decimal text, the list and grid models, self-sizing texts, error
 // boxes for exceptions that escape a handler and a window that fits its screen.
 #include "ContrastRatio.h"
+#include "Copying.h"
 #include "Graphics.h"
 #include "SysUtils.h"
 #include "TApplication.h"
@@ -17,6 +18,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -65,6 +67,10 @@ private slots:
     void gridUsedRowCountOutsideThrows();
     void gridCopiesOnlyUsedRows_data();
     void gridCopiesOnlyUsedRows();
+    void copiedDataHoldsTheCellsAsTables_data();
+    void copiedDataHoldsTheCellsAsTables();
+    void copyMessageCountsWhatWasCopied_data();
+    void copyMessageCountsWhatWasCopied();
 
     void destroyedControlLeavesItsParent_data();
     void destroyedControlLeavesItsParent();
@@ -290,17 +296,25 @@ void TestForms::gridCopiesOnlyUsedRows_data()
 {
     QTest::addColumn<int>("usedRows");
     QTest::addColumn<QRect>("selected"); // columns by rows; none where empty
+    QTest::addColumn<QPoint>("current"); // column, row; none where negative
     QTest::addColumn<QString>("selection");
     QTest::addColumn<QString>("all");
     const QString firstThree = "Position\tWert\n1\t-1\n2\t-2\n3\t-3";
-    QTest::newRow("one cell") << 3 << QRect(1, 2, 1, 1) << "-3" << firstThree;
+    const QPoint none(-1, -1);
+    QTest::newRow("one cell, not the current one")
+        << 3 << QRect(1, 2, 1, 1) << QPoint(0, 0) << "-3" << firstThree;
     QTest::newRow("a block: rows as lines, cells by tabs")
-        << 3 << QRect(0, 1, 2, 2) << "2\t-2\n3\t-3" << firstThree;
+        << 3 << QRect(0, 1, 2, 2) << none << "2\t-2\n3\t-3" << firstThree;
     QTest::newRow("a column across the end of the used rows")
-        << 3 << QRect(1, 1, 1, 5) << "-2\n-3" << firstThree;
-    QTest::newRow("only rows below the used ones") << 3 << QRect(0, 3, 2, 4) << "" << firstThree;
-    QTest::newRow("nothing selected") << 3 << QRect() << "" << firstThree;
-    QTest::newRow("no row used") << 0 << QRect(0, 0, 2, 2) << ""
+        << 3 << QRect(1, 1, 1, 5) << none << "-2\n-3" << firstThree;
+    QTest::newRow("only rows below the used ones")
+        << 3 << QRect(0, 3, 2, 4) << QPoint(0, 0) << "" << firstThree;
+    QTest::newRow("nothing selected: the current cell")
+        << 3 << QRect() << QPoint(1, 1) << "-2" << firstThree;
+    QTest::newRow("nothing selected, the current cell below the used rows")
+        << 3 << QRect() << QPoint(0, 5) << "" << firstThree;
+    QTest::newRow("nothing selected, no current cell") << 3 << QRect() << none << "" << firstThree;
+    QTest::newRow("no row used") << 0 << QRect(0, 0, 2, 2) << QPoint(0, 0) << ""
                                  << "";
 }
 
@@ -309,6 +323,7 @@ void TestForms::gridCopiesOnlyUsedRows()
 {
     QFETCH(int, usedRows);
     QFETCH(QRect, selected);
+    QFETCH(QPoint, current);
     QFETCH(QString, selection);
     QFETCH(QString, all);
     TForm form;
@@ -322,15 +337,88 @@ void TestForms::gridCopiesOnlyUsedRows()
         grid->SetCells(1, row, IntToStr(-(row + 1)));
     }
     grid->SetUsedRowCount(usedRows);
+    const QAbstractItemModel &cells = *grid->model();
+    if (current.x() >= 0) {
+        grid->selectionModel()->setCurrentIndex(cells.index(current.y(), current.x()),
+                                                QItemSelectionModel::NoUpdate);
+    }
     if (!selected.isEmpty()) {
-        const QAbstractItemModel &cells = *grid->model();
         grid->selectionModel()->select(
             QItemSelection(cells.index(selected.top(), selected.left()),
                            cells.index(selected.bottom(), selected.right())),
             QItemSelectionModel::ClearAndSelect);
     }
-    QCOMPARE(Q(grid->SelectionText()), selection);
-    QCOMPARE(Q(grid->AllText()), all);
+    QCOMPARE(Q(grid->SelectionText().text), selection);
+    QCOMPARE(grid->SelectionText().headed, false);
+    QCOMPARE(Q(grid->AllText().text), all);
+}
+
+void TestForms::copiedDataHoldsTheCellsAsTables_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("rtfRows");  // what follows the RTF header
+    QTest::addColumn<QString>("htmlRows"); // the HTML table's content
+    QTest::newRow("two columns, a heading")
+        << "Position\tWert\n1\t-5"
+        << "\\trowd\\cellx1440\\cellx2880\\intbl Position\\cell Wert\\cell \\row\n"
+           "\\trowd\\cellx1440\\cellx2880\\intbl 1\\cell -5\\cell \\row\n}"
+        << "<tr><td>Position</td><td>Wert</td></tr><tr><td>1</td><td>-5</td></tr>";
+    QTest::newRow("one column")
+        << "7\n-3"
+        << "\\trowd\\cellx1440\\intbl 7\\cell \\row\n\\trowd\\cellx1440\\intbl -3\\cell \\row\n}"
+        << "<tr><td>7</td></tr><tr><td>-3</td></tr>";
+    QTest::newRow("one cell") << "0"
+                              << "\\trowd\\cellx1440\\intbl 0\\cell \\row\n}"
+                              << "<tr><td>0</td></tr>";
+    QTest::newRow("an empty cell between two") << "a\t\tb"
+                                               << "\\trowd\\cellx1440\\cellx2880\\cellx4320"
+                                                  "\\intbl a\\cell \\cell b\\cell \\row\n}"
+                                               << "<tr><td>a</td><td></td><td>b</td></tr>";
+    QTest::newRow("marks of the two languages")
+        << "a<b&{c}\\"
+        << "\\trowd\\cellx1440\\intbl a<b&\\{c\\}\\\\\\cell \\row\n}"
+        << "<tr><td>a&lt;b&amp;{c}\\</td></tr>";
+    QTest::newRow("beyond ASCII")
+        << "Füllen €"
+        << "\\trowd\\cellx1440\\intbl F\\u252?llen \\u8364?\\cell \\row\n}"
+        << "<tr><td>Füllen €</td></tr>";
+}
+
+// The clipboard's forms of copied text: the plain text as it is, and the same cells as an RTF
+// and a UTF-8 HTML table, row by row.
+void TestForms::copiedDataHoldsTheCellsAsTables()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, rtfRows);
+    QFETCH(QString, htmlRows);
+    const std::unique_ptr<QMimeData> data(CopiedData(text.toStdString()));
+    QCOMPARE(data->text(), text);
+    QCOMPARE(QString::fromUtf8(data->data("text/rtf")), "{\\rtf1\\ansi\\deff0\n" + rtfRows);
+    const QString html = QString::fromUtf8(data->data("text/html"));
+    QVERIFY2(html.contains("<meta charset=\"utf-8\">"), qPrintable(html));
+    QVERIFY2(html.contains("<table>" + htmlRows + "</table>"), qPrintable(html));
+}
+
+void TestForms::copyMessageCountsWhatWasCopied_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("headed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("nothing") << "" << false << "";
+    QTest::newRow("one value") << "-7" << false << "1 Wert kopiert.";
+    QTest::newRow("one row of two cells") << "1\t-7" << false << "1 Zeile kopiert.";
+    QTest::newRow("a column") << "1\n2\n3" << false << "3 Zeilen kopiert.";
+    QTest::newRow("a heading and one row") << "Position\tWert\n1\t-7" << true << "1 Zeile kopiert.";
+    QTest::newRow("a heading and two rows")
+        << "Position\tWert\n1\t-7\n2\t5" << true << "2 Zeilen kopiert.";
+}
+
+void TestForms::copyMessageCountsWhatWasCopied()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, headed);
+    QFETCH(QString, message);
+    QCOMPARE(Q(CopyMessage({text.toStdString(), headed})), message);
 }
 
 namespace {

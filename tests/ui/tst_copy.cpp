@@ -25,6 +25,13 @@ QString Clipboard()
     return QGuiApplication::clipboard()->text();
 }
 
+// What the window last told a screen reader through the status bar's notification.
+QString Announced()
+{
+    const auto *message = Form1->StatusBar1->findChild<TStatusMessage *>();
+    return message != nullptr ? message->accessibleName() : "(no notification)";
+}
+
 QString Value(int position)
 {
     return Q(IntToStr(Store.At(position)));
@@ -184,8 +191,8 @@ private slots:
     void copyTakesSelectionOrAllAndChangesNothing();
     void onlyTheCurrentFillIsCopied_data();
     void onlyTheCurrentFillIsCopied();
-    void nothingToCopy_data();
-    void nothingToCopy();
+    void currentCellOrNothingToCopy_data();
+    void currentCellOrNothingToCopy();
 };
 
 void TestCopy::copyTakesSelectionOrAllAndChangesNothing_data()
@@ -194,30 +201,37 @@ void TestCopy::copyTakesSelectionOrAllAndChangesNothing_data()
     QTest::addColumn<QString>("opener"); // Ctrl+C, or what opens the menu
     QTest::addColumn<QString>("item");
     QTest::addColumn<bool>("all");
+    QTest::addColumn<QString>("message");
     for (const QString &view : listAndTable) {
+        const QString selected = view == "list" ? "1 Wert kopiert." : "3 Zeilen kopiert.";
+        const QString all = "10 Zeilen kopiert.";
         QTest::addRow("%s, Ctrl+C", qPrintable(view)) << view << "Ctrl+C"
-                                                      << "" << false;
+                                                      << "" << false << selected;
         QTest::addRow("%s, right click elsewhere, Kopieren", qPrintable(view))
             << view << "right click"
-            << "Kopieren" << false;
+            << "Kopieren" << false << selected;
         QTest::addRow("%s, right click elsewhere, Alle kopieren", qPrintable(view))
             << view << "right click"
-            << "Alle kopieren" << true;
-        QTest::addRow("%s, Menu key, Kopieren", qPrintable(view)) << view << "Menu"
-                                                                  << "Kopieren" << false;
-        QTest::addRow("%s, Shift+F10, Alle kopieren", qPrintable(view)) << view << "Shift+F10"
-                                                                        << "Alle kopieren" << true;
+            << "Alle kopieren" << true << all;
+        QTest::addRow("%s, Menu key, Kopieren", qPrintable(view))
+            << view << "Menu"
+            << "Kopieren" << false << selected;
+        QTest::addRow("%s, Shift+F10, Alle kopieren", qPrintable(view))
+            << view << "Shift+F10"
+            << "Alle kopieren" << true << all;
     }
 }
 
 // A random fill of 10, line 2 of the list selected by a click, and in the table the block of
-// rows 1 to 3 by a click and a Shift+click. A right click lands on another line or cell.
+// rows 1 to 3 by a click and a Shift+click. A right click lands on another line or cell. The
+// copy is told to a screen reader, and nothing in the window changes.
 void TestCopy::copyTakesSelectionOrAllAndChangesNothing()
 {
     QFETCH(QString, view);
     QFETCH(QString, opener);
     QFETCH(QString, item);
     QFETCH(bool, all);
+    QFETCH(QString, message);
     QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
     TListBox *list = Form1->ListBox1;
     TStringGrid *grid = Form1->StringGrid1;
@@ -246,6 +260,7 @@ void TestCopy::copyTakesSelectionOrAllAndChangesNothing()
                                  ? (all ? ListLines(1, 10) : Value(3))
                                  : (all ? "Position\tWert\n" + TableRows(1, 10) : TableRows(2, 4));
     QCOMPARE(Clipboard(), expected);
+    QCOMPARE(Announced(), message);
     CompareShown(Shown::Now(), before);
     QCOMPARE(*clicks, 0);
     QTRY_VERIFY(target->findChildren<QMenu *>().isEmpty()); // the menu went with its closing
@@ -298,36 +313,52 @@ void TestCopy::onlyTheCurrentFillIsCopied()
     QCOMPARE(Clipboard(), lines.join('\n'));
 }
 
-void TestCopy::nothingToCopy_data()
+void TestCopy::currentCellOrNothingToCopy_data()
 {
     QTest::addColumn<QString>("view");
     QTest::addColumn<bool>("filled");
+    QTest::addColumn<QString>("copied");      // by Ctrl+C; empty for nothing
     QTest::addColumn<QList<bool>>("enabled"); // Kopieren, Alle kopieren
-    QTest::newRow("list at start") << "list" << false << QList<bool>{false, false};
-    QTest::newRow("table at start") << "table" << false << QList<bool>{false, false};
-    QTest::newRow("list filled, no line selected") << "list" << true << QList<bool>{false, true};
+    QTest::newRow("list at start") << "list" << false << "" << QList<bool>{false, false};
+    QTest::newRow("table at start") << "table" << false << "" << QList<bool>{false, false};
+    QTest::newRow("list filled, no line selected: the current line")
+        << "list" << true << "line 0" << QList<bool>{true, true};
+    QTest::newRow("table filled, no cell selected: the current cell")
+        << "table" << true << "1" << QList<bool>{true, true};
     QTest::newRow("table filled, a cell below the fill selected")
-        << "table" << true << QList<bool>{false, true};
+        << "table" << true << "" << QList<bool>{false, true};
 }
 
-// Ctrl+C with nothing to copy leaves the clipboard alone; the menu shows the items that have
-// nothing to copy disabled, and from the keyboard it makes the first one that has active.
-void TestCopy::nothingToCopy()
+// Where nothing is selected, Ctrl+C and "Kopieren" copy the current line or cell that the focus
+// frame shows; with nothing to copy at all they leave the clipboard alone and say nothing. The
+// menu shows the items that have nothing to copy disabled, and from the keyboard it makes the
+// first one that has active.
+void TestCopy::currentCellOrNothingToCopy()
 {
     QFETCH(QString, view);
     QFETCH(bool, filled);
+    QFETCH(QString, copied);
     QFETCH(QList<bool>, enabled);
     QAbstractItemView *target = View(view);
     if (filled) {
         QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
         QTRY_COMPARE(Form1->ListBox1->model()->rowCount(), 10);
     }
-    if (view == "table" && filled) {
+    if (view == "table" && filled && copied.isEmpty()) {
         ClickCell(target, 12, 1);
     }
     target->setFocus();
+    QVERIFY(target->selectionModel()->selectedIndexes().isEmpty() || copied.isEmpty());
+    const QString announcedBefore = Announced();
     QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(Clipboard(), QString("vorher"));
+    if (copied.isEmpty()) {
+        QCOMPARE(Clipboard(), QString("vorher"));
+        QCOMPARE(Announced(), announcedBefore);
+    } else {
+        QCOMPARE(Clipboard(), copied == "line 0" ? Value(1) : copied);
+        QCOMPARE(Announced(), QString("1 Wert kopiert."));
+    }
+    QGuiApplication::clipboard()->setText("vorher");
 
     QMenu *menu = OpenMenu(target, "Shift+F10", 0, 0);
     QVERIFY(menu != nullptr);
