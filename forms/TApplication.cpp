@@ -236,6 +236,10 @@ TApplicationScope TApplication::Initialize(int &argc, char **argv, const TProgra
     if (QApplication::instance() == nullptr) {
         FollowCommandLine(argc, argv, program);
         previousHandler = qInstallMessageHandler(ReportFatalAndExit);
+        // On GNOME and its kin Qt's GTK platform theme starts GTK, whose own accessibility
+        // bridge would put a second, empty application of this process on the accessibility
+        // bus beside Qt's, for screen readers to list and to search. GTK shows nothing here.
+        qputenv("NO_AT_BRIDGE", "1");
         starting = true;
         qt = std::make_unique<QApplication>(argc, argv);
         starting = false;
