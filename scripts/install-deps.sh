@@ -25,6 +25,9 @@ if [ "$purpose" = test ]; then
     # Real spreadsheets that the copied cells are pasted into and that save them: LibreOffice
     # Calc, and Gnumeric with its ssconvert, which also makes the empty document to paste into.
     packages+=(libreoffice-calc gnumeric)
+    # The GNOME desktops of the real-window tests: Qt's GTK 3 platform theme, which Qt picks
+    # there, and GTK's Adwaita themes, light and dark.
+    packages+=(qt6-gtk-platformtheme gnome-themes-extra)
 fi
 
 missing=()
