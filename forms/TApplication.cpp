@@ -150,26 +150,30 @@ void PassOnHeldMessages()
 }
 
 // Handles the program's own options and refuses arguments nobody knows; returns only when the
-// program is to start.
-void FollowCommandLine(int argc, char **argv, const TProgram &program)
+// program is to start, with what it was asked to start with.
+TCommandLine FollowCommandLine(int argc, char **argv, const TProgram &program)
 {
     const TCommandLine line = ReadCommandLine(argc, argv);
     switch (line.request) {
     case TCommandLine::ShowHelp:
-        std::printf("Aufruf: %s [Qt-Optionen]\n"
-                    "%s\n"
-                    "\n"
-                    "  -h, --help   zeigt diese Hilfe\n"
-                    "  --version    zeigt Name und Version\n"
-                    "\n"
-                    "Dazu nimmt das Programm die Standardoptionen von Qt, darunter:\n"
-                    "  -platform NAME   die Fensterplattform: xcb (X11), wayland, offscreen\n"
-                    "  -display ANZEIGE die X-Anzeige statt DISPLAY\n"
-                    "  -style STIL      der Stil der Bedienelemente, etwa Fusion\n"
-                    "  -name NAME       der Name des Fensters beim Fenstermanager\n"
-                    "\n"
-                    "Ausf\u00FChrlich, mit allen Optionen: man %s\n",
-                    program.name.c_str(), program.summary.c_str(), program.name.c_str());
+        std::printf(
+            "Aufruf: %s [Qt-Optionen]\n"
+            "%s\n"
+            "\n"
+            "  -h, --help   zeigt diese Hilfe\n"
+            "  --version    zeigt Name und Version\n"
+            "  --seed N     startet die Zufallsfolge mit N (0 bis 4294967295): jede\n"
+            "               Folge von F\u00FCllungen gibt dann auf jedem Rechner dieselben\n"
+            "               Zahlen; ohne --seed kommt der Startwert aus der Uhrzeit\n"
+            "\n"
+            "Dazu nimmt das Programm die Standardoptionen von Qt, darunter:\n"
+            "  -platform NAME   die Fensterplattform: xcb (X11), wayland, offscreen\n"
+            "  -display ANZEIGE die X-Anzeige statt DISPLAY\n"
+            "  -style STIL      der Stil der Bedienelemente, etwa Fusion\n"
+            "  -name NAME       der Name des Fensters beim Fenstermanager\n"
+            "\n"
+            "Ausf\u00FChrlich, mit allen Optionen: man %s\n",
+            program.name.c_str(), program.summary.c_str(), program.name.c_str());
         std::exit(EXIT_SUCCESS);
     case TCommandLine::ShowVersion:
         std::printf("%s %s\n", program.name.c_str(), program.version.c_str());
@@ -184,6 +188,7 @@ void FollowCommandLine(int argc, char **argv, const TProgram &program)
     startRequest.platform =
         line.platform.empty() ? EnvironmentValue("QT_QPA_PLATFORM") : line.platform;
     startRequest.display = line.display;
+    return line;
 }
 
 // The window is German throughout, so Qt's own texts (the context menus of edit boxes and
@@ -234,7 +239,7 @@ TApplicationScope TApplication::Initialize(int &argc, char **argv, const TProgra
     programName = program.name;
     std::unique_ptr<QApplication> qt;
     if (QApplication::instance() == nullptr) {
-        FollowCommandLine(argc, argv, program);
+        seed_ = FollowCommandLine(argc, argv, program).seed;
         previousHandler = qInstallMessageHandler(ReportFatalAndExit);
         starting = true;
         qt = std::make_unique<QApplication>(argc, argv);
