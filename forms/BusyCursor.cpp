@@ -6,8 +6,6 @@
 TBusyCursor::TBusyCursor()
 {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    // The window system gets the cursor now: the event loop, which would send it, waits.
-    QGuiApplication::sync();
 }
 
 TBusyCursor::~TBusyCursor()

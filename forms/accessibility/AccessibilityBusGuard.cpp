@@ -3,6 +3,7 @@
 #include "AccessibleEdit.h"
 #include "AccessibleItemView.h"
 #include "AccessibleScrollBar.h"
+#include "TMemo.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -49,7 +50,7 @@ constexpr const char *interfaceNames[] = {"Accessible", "Application",  "Compone
 
 // Which objects a row is for. A row for one of our own kinds comes before the row for Any of
 // the same member: the first row that fits decides.
-enum class Kind { Any, ItemView, Edit, ScrollBar };
+enum class Kind { Any, ItemView, Edit, ScrollBar, Memo };
 
 enum class Call { Method, Get, Set };
 
@@ -65,6 +66,8 @@ enum class Check {
     TextRange,    // 0 <= start <= end <= text length, or end -1 for the end: the bridge measures
                   // every character of the range
     InsertLength, // 0 <= length <= the given text's length: the bridge makes the text that long
+    TextOffset,   // 0 <= offset <= text length: Qt's own text interface moves a cursor there
+    BoundaryAt,   // TextOffset, and a text boundary type, 0 to 6
 };
 
 // Who answers a call that passes: the bridge, or the guard once the bridge has taken it, where
@@ -161,6 +164,24 @@ constexpr Rule allowList[] = {
     {Kind::Edit, Text, Method, "AddSelection", "ii", OwnCheck},
     {Kind::Edit, Text, Method, "SetSelection", "iii", OwnCheck},
     {Kind::Edit, Text, Method, "RemoveSelection", "i", OwnCheck},
+
+    // A memo has Qt's own text interface, which takes an offset only within the text; a reader
+    // reads it, the program alone writes it.
+    {Kind::Memo, Text, Get, "CharacterCount", "ss", None},
+    {Kind::Memo, Text, Get, "CaretOffset", "ss", None},
+    {Kind::Memo, Text, Method, "GetText", "ii", TextRange},
+    {Kind::Memo, Text, Method, "GetTextBeforeOffset", "iu", BoundaryAt},
+    {Kind::Memo, Text, Method, "GetTextAtOffset", "iu", BoundaryAt},
+    {Kind::Memo, Text, Method, "GetTextAfterOffset", "iu", BoundaryAt},
+    {Kind::Memo, Text, Method, "GetCharacterAtOffset", "i", TextOffset},
+    {Kind::Memo, Text, Method, "GetCharacterExtents", "iu", TextOffset},
+    {Kind::Memo, Text, Method, "GetRangeExtents", "iiu", TextRange},
+    {Kind::Memo, Text, Method, "GetOffsetAtPoint", "iiu", Point},
+    {Kind::Memo, Text, Method, "GetAttributes", "i", TextOffset},
+    {Kind::Memo, Text, Method, "GetDefaultAttributes", "", None},
+    {Kind::Memo, Text, Method, "GetDefaultAttributeSet", "", None},
+    {Kind::Memo, Text, Method, "SetCaretOffset", "i", TextOffset},
+    {Kind::Memo, Text, Method, "GetNSelections", "", None},
 
     // A box that takes no input refuses every write; the box's maximum length bounds a text.
     {Kind::Edit, EditableText, Method, "SetTextContents", "s", OwnCheck},
@@ -293,6 +314,8 @@ bool IsKind(Kind kind, QAccessibleInterface *object)
         return dynamic_cast<AccessibleEdit *>(object) != nullptr;
     case Kind::ScrollBar:
         return dynamic_cast<AccessibleScrollBar *>(object) != nullptr;
+    case Kind::Memo:
+        return dynamic_cast<TMemo *>(object->object()) != nullptr;
     }
     return false;
 }
@@ -334,6 +357,19 @@ std::optional<QString> OutsideTheObject(Check check, QAccessibleInterface *objec
                 .arg(start)
                 .arg(integer(1))
                 .arg(count);
+        }
+        return std::nullopt;
+    }
+    case TextOffset:
+    case BoundaryAt: {
+        const int count = object->textInterface()->characterCount();
+        if (integer(0) < 0 || integer(0) > count) {
+            return QStringLiteral("%1 is no offset in the text of %2 characters")
+                .arg(integer(0))
+                .arg(count);
+        }
+        if (check == BoundaryAt && arguments.at(1).toUInt() > lastTextBoundary) {
+            return QStringLiteral("%1 is no text boundary").arg(arguments.at(1).toUInt());
         }
         return std::nullopt;
     }
