@@ -64,6 +64,11 @@ void TMemoLines::TellBox()
     }
     linesGiven_ = lines_.size();
     box_.appendPlainText(QString::fromStdString(added));
+    // Qt leaves the caret after the text added; reading starts at the first line, unless the
+    // user has the caret somewhere already.
+    if (!box_.hasFocus()) {
+        box_.moveCursor(QTextCursor::Start);
+    }
 }
 
 TMemo::TMemo(TWinControl *parent) : QPlainTextEdit(nullptr), TControl(*this, parent, true)

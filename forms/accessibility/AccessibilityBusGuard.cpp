@@ -178,10 +178,14 @@ constexpr Rule allowList[] = {
     {Kind::Memo, Text, Method, "GetRangeExtents", "iiu", TextRange},
     {Kind::Memo, Text, Method, "GetOffsetAtPoint", "iiu", Point},
     {Kind::Memo, Text, Method, "GetAttributes", "i", TextOffset},
+    {Kind::Memo, Text, Method, "GetAttributeValue", "is", TextOffset},
+    {Kind::Memo, Text, Method, "GetAttributeRun", "ib", TextOffset},
     {Kind::Memo, Text, Method, "GetDefaultAttributes", "", None},
     {Kind::Memo, Text, Method, "GetDefaultAttributeSet", "", None},
     {Kind::Memo, Text, Method, "SetCaretOffset", "i", TextOffset},
     {Kind::Memo, Text, Method, "GetNSelections", "", None},
+    // Qt answers an empty selection for any index but the first.
+    {Kind::Memo, Text, Method, "GetSelection", "i", None},
 
     // A box that takes no input refuses every write; the box's maximum length bounds a text.
     {Kind::Edit, EditableText, Method, "SetTextContents", "s", OwnCheck},

@@ -1,6 +1,8 @@
 """The code blocks of the guide docs/meine-funktion.md, for the build and the tests.
 
-Each fenced block follows a comment that says how it is checked:
+Each fenced block follows a comment that says how it is checked; a program made of a block is
+named guide_<kind>_<number>, or feldoperationen-<name> where the comment ends in "(name)", so
+that the real-window tests can run it:
   <!-- Baut der Test: MeineFunktion.cpp -->          a whole ui/MeineFunktion.cpp: built into a
                                                      program of its own
   <!-- Baut der Test: Rumpf -->                      statements of MeineFunktion, which has a
@@ -23,7 +25,7 @@ import re
 import subprocess
 import sys
 
-MARK = re.compile(r"<!-- (Baut|Prüft) der Test: (.+?) -->")
+MARK = re.compile(r"<!-- (Baut|Prüft) der Test: (.+?)(?: \((\S+)\))? -->")
 FENCE = re.compile(r"^\s*```(\w*)\s*$")
 
 BODY_TEMPLATE = """#include "MeineFunktion.h"
@@ -38,8 +40,8 @@ void MeineFunktion(CountedArray &Feld, TGroupBox &Ausgabeseite)
 
 
 def blocks(guide):
-    """(kind, language, text, line) of every fenced block, in order."""
-    found, kind, inside, language, lines, start = [], None, False, "", [], 0
+    """(kind, program name or None, language, text, line) of every fenced block, in order."""
+    found, kind, name, inside, language, lines, start = [], None, None, False, "", [], 0
     with open(guide, encoding="utf-8") as text:
         for number, line in enumerate(text, 1):
             fence = FENCE.match(line)
@@ -48,14 +50,14 @@ def blocks(guide):
                     if kind is None:
                         raise SystemExit(f"{guide}:{start}: a code block without a comment that "
                                          "says how the test checks it")
-                    found.append((kind, language, "".join(lines), start))
-                    inside, kind, lines = False, None, []
+                    found.append((kind, name, language, "".join(lines), start))
+                    inside, kind, name, lines = False, None, None, []
                 else:
                     lines.append(line)
                 continue
             mark = MARK.search(line)
             if mark:
-                kind = mark.group(2)
+                kind, name = mark.group(2), mark.group(3)
             elif fence:
                 inside, language, start = True, fence.group(1), number
             elif line.strip():
@@ -73,18 +75,19 @@ def extract(guide, folder):
     os.makedirs(folder, exist_ok=True)
     cmake = []
     function = None
-    for index, (kind, language, text, line) in enumerate(blocks(guide), 1):
+    for index, (kind, program, language, text, line) in enumerate(blocks(guide), 1):
         text = dedent(text)
         where = f"{os.path.basename(guide)}:{line}"
         if kind == "MeineFunktion.cpp":
-            function = f"guide_function_{index}"
-            name = f"{function}.cpp"
+            function = f"feldoperationen-{program}" if program else f"guide_function_{index}"
+            name = f"guide_function_{index}.cpp"
             cmake.append(f"feld_guide_function({function} {name} \"{where}\")")
         elif kind == "Rumpf":
             body = "".join("    " + l if l.strip() else l for l in text.splitlines(True))
             text = BODY_TEMPLATE.format(body=body.rstrip("\n"))
+            target = f"feldoperationen-{program}" if program else f"guide_body_{index}"
             name = f"guide_body_{index}.cpp"
-            cmake.append(f"feld_guide_function(guide_body_{index} {name} \"{where}\")")
+            cmake.append(f"feld_guide_function({target} {name} \"{where}\")")
         elif kind == "Test zu MeineFunktion.cpp":
             if function is None:
                 raise SystemExit(f"{where}: a test before any MeineFunktion.cpp block")
@@ -121,7 +124,7 @@ def commands(guide, source, build, program):
     examples = set(os.listdir(os.path.join(source, "examples")))
     problems = []
     checked = 0
-    for kind, language, text, line in blocks(guide):
+    for kind, _, language, text, line in blocks(guide):
         if kind != "Befehle":
             continue
         text = dedent(text)

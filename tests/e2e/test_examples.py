@@ -3,8 +3,9 @@
 over the accessibility bus and check them against the test's own computation.
 
 Usage: test_examples.py <feldoperationen> <artifacts folder> <case> [<example program>]
-The case is an example's name (sortieren, schnellsortieren, suchen, kennzahlen), run with the
-example program, or "seed", run with feldoperationen.
+The case is an example's name (sortieren, schnellsortieren, suchen, kennzahlen) or one of the
+guide's programs (anleitung, anleitung-fehler), run with that program, or "seed", run with
+feldoperationen.
 Prints one line per test and, last, "N passed, N failed". Exits 0 only when all passed.
 """
 
@@ -233,6 +234,44 @@ class Suite:
         check_equal(self.output(), ["Das Feld ist nicht aufsteigend: erst \u201eAufsteigend\u201c f\u00fcllen."],
                     "the Ausgabeseite after a random fill")
 
+    def test_anleitung(self):
+        """The guide's function: the array turned round, three lines on the Ausgabeseite."""
+        self.start(["--seed", str(SEED)])
+        n = self.set_count(["Left", "Right"])
+        for by, button in (("mouse", "Zufallszahlen"), ("Return", "Aufsteigend")):
+            before = self.fill(button, n)
+            self.press_fish(by)
+            self.check_shown(before[::-1], f"{button}, turned round ({by})")
+            lines = self.output()
+            check_equal(lines[:2], [f"Umgedreht: {n} Elemente",
+                                    f"Erstes Element jetzt: {before[-1]}"], "the first lines")
+            self.check_report(lines[2], comparisons=0, reads=2 * (n // 2) + 1,
+                              writes=2 * (n // 2), swaps=n // 2)
+
+    def test_anleitung_fehler(self):
+        """The guide's loop one step too far: the error box names position and range, the
+        program goes on, the list shows what was written before."""
+        self.start(["--seed", str(SEED)])
+        self.fill("Zufallszahlen", 10)
+        for by in ("mouse", "space"):
+            self.press_fish(by)
+            box = program.wait_until(self.error_box, 10, "the error box")
+            texts = [node.name for node in self.run.nodes(box)
+                     if node.getRole() == pyatspi.ROLE_LABEL]
+            check("Position 11 liegt au\u00dferhalb des Feldes: g\u00fcltig sind die Positionen "
+                  "1 bis 10" in texts, f"the error box says {texts}")
+            self.run.key("Return")
+            program.wait_until(lambda: self.error_box() is None, 10, "the error box to close")
+            check(self.run.running(), "the program ended after the error box")
+            self.check_shown([0] * 10, f"after the error ({by})")
+            self.fill("Zufallszahlen", 10)
+
+    def error_box(self):
+        for child in self.run.app:
+            if child is not None and child.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG):
+                return child
+        return None
+
     def test_kennzahlen(self):
         self.start(["--seed", str(SEED)])
         n = self.set_count(["End"])
@@ -268,7 +307,8 @@ def main(argv):
     def cases(atspi_module, program_module):
         global pyatspi, program
         pyatspi, program = atspi_module, program_module
-        return [(f"test_{case}", getattr(suite, f"test_{case}"))]
+        name = "test_" + case.replace("-", "_")
+        return [(name, getattr(suite, name))]
 
     return runner.run(suite.session, DEADLINE_SECONDS, cases, suite.stop)
 

@@ -232,6 +232,11 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("Anzahl: 100\nzweite Zeile"));
         QVERIFY(Form1->isVisible());
 
+        // A tab stop after the last of the window.
+        Form1->StringGrid1->setFocus();
+        QTest::keyClick(Form1->StringGrid1, Qt::Key_Tab);
+        QCOMPARE(Focused(), &memo);
+
         QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(&memo);
         QVERIFY(reader != nullptr);
         QCOMPARE(reader->text(QAccessible::Name), QString("Ausgabe"));
