@@ -1,5 +1,6 @@
 #include "TApplication.h"
 #include "Unit1.h"
+#include "accessibility/Accessibility.h"
 
 int main(int argc, char **argv)
 {
@@ -9,6 +10,9 @@ int main(int argc, char **argv)
          .version = FELD_VERSION,
          .summary =
              "Feldoperationen: ein Feld ganzer Zahlen auf vier Arten f\u00FCllen und ansehen."});
+    // What screen readers get of the window, and the guard in front of Qt's bridge to them;
+    // after Qt's own accessibility, which would otherwise answer first.
+    InstallAccessibleRoles();
     Application->CreateForm(Form1);
     return Application->Run();
 }

@@ -11,6 +11,7 @@
 
 #include "TApplication.h"
 #include "Unit1.h"
+#include "accessibility/Accessibility.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -93,6 +94,7 @@ bool ClipboardHolds(const std::string &text)
 int Run(int rounds)
 {
     const TApplicationScope qt = Application->Initialize();
+    InstallAccessibleRoles();
     Application->CreateForm(Form1);
     Form1->Show();
     if (!QTest::qWaitForWindowExposed(Form1)) {

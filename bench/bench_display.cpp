@@ -22,6 +22,7 @@
 #include "SysUtils.h"
 #include "TApplication.h"
 #include "Unit1.h"
+#include "accessibility/Accessibility.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -278,6 +279,7 @@ void MeasureMemory(const PaintWatch &watch, int fills)
 int Run(int rounds, int fills)
 {
     const TApplicationScope qt = Application->Initialize();
+    InstallAccessibleRoles();
     Application->CreateForm(Form1);
     Form1->Show();
     if (!QTest::qWaitForWindowExposed(Form1)) {

@@ -11,6 +11,7 @@
 
 #include "TApplication.h"
 #include "Unit1.h"
+#include "accessibility/Accessibility.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -122,6 +123,7 @@ int RunProgram(bench::Clock::time_point mainEntered)
 {
     Milestones milestones;
     const TApplicationScope qt = Application->Initialize();
+    InstallAccessibleRoles();
     milestones.qtStarted = bench::Clock::now();
     Application->CreateForm(Form1);
     milestones.windowBuilt = bench::Clock::now();

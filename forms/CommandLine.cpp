@@ -20,8 +20,9 @@ struct QtOption
     Value value;
 };
 
-// The options Qt 6.4 takes out of the command line: those QGuiApplication and QApplication
-// document, and those of the X11 platform plugin.
+// The options Qt takes out of the command line, where they end up: QGuiApplication,
+// QApplication and the X11 platform plugin. The test qt_options_taken compares this list with
+// what the installed Qt removes from argv.
 constexpr std::array qtOptions{
     // QGuiApplication
     QtOption{"platform", Value::Next},
@@ -34,15 +35,20 @@ constexpr std::array qtOptions{
     QtOption{"qwindowtitle", Value::Next},
     QtOption{"reverse", Value::None},
     QtOption{"session", Value::Next},
-    // QApplication
+    QtOption{"testability", Value::None},
+    // QGuiApplication, on X11 only: the X names of -qwindowgeometry, -qwindowtitle, -qwindowicon
+    QtOption{"geometry", Value::Next},
+    QtOption{"title", Value::Next},
+    QtOption{"icon", Value::Next},
+    // QApplication; -qdebug and -qdevel are taken and ignored
     QtOption{"style", Value::NextOrAttached},
     QtOption{"stylesheet", Value::NextOrAttached},
     QtOption{"widgetcount", Value::None},
+    QtOption{"qdebug", Value::None},
+    QtOption{"qdevel", Value::None},
     // The X11 plugin
     QtOption{"display", Value::Next},
-    QtOption{"geometry", Value::Next},
     QtOption{"name", Value::Next},
-    QtOption{"title", Value::Next},
     QtOption{"visual", Value::Next},
     QtOption{"nograb", Value::None},
     QtOption{"dograb", Value::None},
@@ -148,4 +154,25 @@ TCommandLine ReadCommandLine(int argc, const char *const *argv)
         }
     }
     return line;
+}
+
+std::string UsageText(const std::string &program, const std::string &summary)
+{
+    return "Aufruf: " + program + " [Qt-Optionen]\n" + summary +
+           "\n"
+           "\n"
+           "  -h, --help   zeigt diese Hilfe\n"
+           "  --version    zeigt Name und Version\n"
+           "  --seed N     startet die Zufallsfolge mit N (0 bis 4294967295): jede\n"
+           "               Folge von F\u00FCllungen gibt dann auf jedem Rechner dieselben\n"
+           "               Zahlen; ohne --seed kommt der Startwert aus der Uhrzeit\n"
+           "\n"
+           "Dazu nimmt das Programm die Standardoptionen von Qt, darunter:\n"
+           "  -platform NAME   die Fensterplattform: xcb (X11), wayland, offscreen\n"
+           "  -display ANZEIGE die X-Anzeige statt DISPLAY\n"
+           "  -style STIL      der Stil der Bedienelemente, etwa Fusion\n"
+           "  -name NAME       der Name des Fensters beim Fenstermanager\n"
+           "\n"
+           "Ausf\u00FChrlich, mit allen Optionen: man " +
+           program + "\n";
 }

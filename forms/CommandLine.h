@@ -28,5 +28,9 @@ struct TCommandLine
 // the first argument that is wrong, decides.
 TCommandLine ReadCommandLine(int argc, const char *const *argv);
 
+// What --help prints: the usage of the program of that name, its summary, its own options and
+// the most used of Qt's.
+std::string UsageText(const std::string &program, const std::string &summary);
+
 // The text in German quotation marks, as the program's messages name what they are about.
 std::string InGermanQuotes(std::string_view text);

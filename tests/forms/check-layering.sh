@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The accessibility code stands above the controls: it knows them, they do not know it, and only
-# the application object, which installs it, includes it. Lists every other file of forms/, ui/
-# and app/ that includes a header of forms/accessibility/, and fails if there is one.
+# The accessibility code stands above the controls: it knows them, they do not know it, and the
+# program installs it from app/. Lists every file of forms/ (outside forms/accessibility/) and of
+# ui/ that includes a header of forms/accessibility/, and fails if there is one.
 #
 # Usage: check-layering.sh SOURCE_DIR
 set -euo pipefail
@@ -11,12 +11,11 @@ headers=$(cd "$source_dir/forms/accessibility" && ls -- *.h)
 pattern=$(printf '%s\n' $headers | sed 's/\./\\./g' | paste -sd'|')
 
 offenders=$(grep -lE "#include \"([^\"]*/)?($pattern)\"" \
-                "$source_dir"/forms/*.h "$source_dir"/forms/*.cpp \
-                "$source_dir"/ui/* "$source_dir"/app/* 2>/dev/null |
-            grep -v '/forms/TApplication\.cpp$' || true)
+                "$source_dir"/forms/*.h "$source_dir"/forms/*.cpp "$source_dir"/ui/* \
+                2>/dev/null || true)
 if [ -n "$offenders" ]; then
     echo "FAIL: these include the accessibility code:"
     echo "$offenders"
     exit 1
 fi
-echo "only TApplication.cpp includes the accessibility code"
+echo "no file of forms/ or ui/ includes the accessibility code"

@@ -8,6 +8,7 @@
 #include "TListBox.h"
 #include "TScrollBar.h"
 #include "TStringGrid.h"
+#include "accessibility/Accessibility.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
@@ -108,7 +109,11 @@ class TestAccessibility : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { const TApplicationScope qt = Application->Initialize(); }
+    void initTestCase()
+    {
+        const TApplicationScope qt = Application->Initialize();
+        InstallAccessibleRoles();
+    }
 
     void editTextQueriesAnswerEverywhere_data();
     void editTextQueriesAnswerEverywhere();

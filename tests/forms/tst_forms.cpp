@@ -12,6 +12,7 @@
 #include "TScrollBar.h"
 #include "TStaticText.h"
 #include "TStringGrid.h"
+#include "accessibility/Accessibility.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -42,7 +43,11 @@ class TestForms : public QObject
 
 private slots:
     // Prepares Qt Test's running application object for the forms; the scope owns no Qt.
-    void initTestCase() { const TApplicationScope qt = Application->Initialize(); }
+    void initTestCase()
+    {
+        const TApplicationScope qt = Application->Initialize();
+        InstallAccessibleRoles();
+    }
 
     void intToStr_data();
     void intToStr();

@@ -3,6 +3,7 @@
 #include "TApplication.h"
 #include "TForm.h"
 #include "TPanel.h"
+#include "accessibility/Accessibility.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -21,6 +22,7 @@ void TestRestart::secondApplicationWorksLikeTheFirst()
     for (int round = 1; round <= 2; ++round) {
         QVERIFY(QApplication::instance() == nullptr);
         const TApplicationScope qt = Application->Initialize();
+        InstallAccessibleRoles();
         QVERIFY(QApplication::instance() != nullptr);
         TForm *form = nullptr;
         Application->CreateForm(form);

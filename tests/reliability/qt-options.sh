@@ -85,7 +85,8 @@ qt_cases=(
     "-qwindowgeometry 640x480+10+10" "-qwindowicon icon.png" "-qwindowtitle -Titel-"
     "-reverse" "--reverse" "-session 1234_5678" "-style Fusion" "-style=Fusion" "--style=Fusion"
     "-stylesheet my.qss" "-stylesheet=my.qss" "-widgetcount" "-display :0" "-geometry 640x480"
-    "-name feld" "-title Feld" "-visual 0x21" "-nograb" "-dograb"
+    "-name feld" "-title Feld" "-visual 0x21" "-nograb" "-dograb" "-testability" "--testability"
+    "-icon icon.png" "-qdebug" "-qdevel"
 )
 for arguments in "${qt_cases[@]}"; do
     read -ra argv <<<"$arguments"
@@ -107,7 +108,7 @@ status=$?
 
 # They reach Qt: on the offscreen platform, with options set, the program is still running
 # after two seconds; a platform Qt does not have ends it with a message naming that platform.
-run 2 -platform offscreen -style Fusion -name feld -qwindowtitle Titel -reverse
+run 2 -platform offscreen -style Fusion -name feld -qwindowtitle Titel -reverse -testability
 status=$?
 [ "$status" -eq 124 ] || fail "-platform offscreen with options: status $status, expected it still running"
 run 2 --platform offscreen

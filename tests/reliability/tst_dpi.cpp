@@ -7,6 +7,7 @@
 //   FELD_DPI_SHOT             the screenshot's file name in FELD_ARTIFACTS
 #include "TApplication.h"
 #include "Unit1.h"
+#include "accessibility/Accessibility.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -81,6 +82,7 @@ void TestDpi::initTestCase()
     QVERIFY2(!std::isnan(layoutScale) && !std::isnan(pixelRatio),
              "FELD_EXPECT_LAYOUT_SCALE and FELD_EXPECT_PIXEL_RATIO must be numbers");
     const TApplicationScope qt = Application->Initialize();
+    InstallAccessibleRoles();
     Application->CreateForm(Form1);
     Form1->Show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));

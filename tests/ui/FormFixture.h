@@ -4,6 +4,7 @@
 // and tears it down after each test.
 #include "TApplication.h"
 #include "Unit1.h"
+#include "accessibility/Accessibility.h"
 
 #include <QApplication>
 #include <QTest>
@@ -17,6 +18,7 @@ inline bool StartForm1()
     Store = ArrayStore{};
     // Qt Test's application object runs already: the scope owns no Qt and ends nothing.
     const TApplicationScope qt = Application->Initialize();
+    InstallAccessibleRoles();
     Application->CreateForm(Form1);
     Form1->Show();
     return QTest::qWaitForWindowActive(Form1);

@@ -6,7 +6,6 @@
 #include <QAccessible>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -144,13 +143,12 @@ private slots:
     void init() { QVERIFY(StartForm1()); }
     void cleanup() { StopForm1(); }
 
-    void controls_data();
-    void controls();
+    void controlsMatchLayoutGoldenCopy_data();
+    void controlsMatchLayoutGoldenCopy();
     void ownFontsAndColours();
     void windowAndStatusBar();
     void startState();
     void clientScrollsWhenWindowIsSmall();
-    void saveScreenshot();
 
     void firstFocusIsCountBar();
     void tabWalksTabStopsAndWraps();
@@ -171,7 +169,10 @@ private slots:
     void closeEndsEventLoop();
 };
 
-void TestWindow::controls_data()
+// The golden copy of the window's layout: every control of Form1 with its kind, parent, design
+// bounds (at 96 dpi), text and tab order, as designed. It is written out by hand, not taken from
+// Unit1: a change of the layout must change this copy too, on purpose.
+void TestWindow::controlsMatchLayoutGoldenCopy_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("parent");
@@ -219,7 +220,7 @@ void TestWindow::controls_data()
     row("StringGrid1", "TStringGrid", "Panel1", {407, 24, 153, 425}, "", 3);
 }
 
-void TestWindow::controls()
+void TestWindow::controlsMatchLayoutGoldenCopy()
 {
     QFETCH(QString, kind);
     QFETCH(QString, parent);
@@ -358,15 +359,6 @@ void TestWindow::clientScrollsWhenWindowIsSmall()
     QTRY_VERIFY(!scrollArea->horizontalScrollBar()->isVisible());
     QVERIFY(scrollArea->verticalScrollBar()->isVisible());
     QCOMPARE(Form1->StatusBar1->geometry().bottom(), Form1->height() - 1);
-}
-
-void TestWindow::saveScreenshot()
-{
-    const QString folder = qEnvironmentVariable("FELD_ARTIFACTS", QDir::tempPath());
-    QDir().mkpath(folder);
-    const QString file = folder + "/window.png";
-    QVERIFY(Form1->grab().save(file));
-    qInfo("window screenshot: %s", qPrintable(file));
 }
 
 void TestWindow::firstFocusIsCountBar()
