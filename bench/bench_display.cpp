@@ -16,6 +16,7 @@
 //
 // Usage: bench_display [--rounds=N] [--fills=N] [--x11]
 #include "BenchSupport.h"
+#include "PaintWatch.h"
 
 #include "Fills.h"
 #include "SysUtils.h"
@@ -47,55 +48,6 @@ double Milliseconds(double nanoseconds)
     return nanoseconds / 1e6;
 }
 
-// Notes which of some widgets have received a paint event since the last Reset.
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(std::vector<QWidget *> widgets)
-        : widgets_(std::move(widgets)), painted_(widgets_.size(), false)
-    {
-        for (QWidget *widget : widgets_) {
-            widget->installEventFilter(this);
-        }
-    }
-
-    void Reset() { std::fill(painted_.begin(), painted_.end(), false); }
-    bool AllPainted() const
-    {
-        return std::all_of(painted_.begin(), painted_.end(), [](bool painted) { return painted; });
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            for (std::size_t i = 0; i < widgets_.size(); ++i) {
-                if (widgets_[i] == watched) {
-                    painted_[i] = true;
-                }
-            }
-        }
-        return false;
-    }
-
-private:
-    std::vector<QWidget *> widgets_;
-    std::vector<bool> painted_;
-};
-
-// Processes events until every watched widget has painted. Fails after ten seconds.
-bool ProcessUntilPainted(const PaintWatch &watch)
-{
-    const auto deadline = bench::Clock::now() + std::chrono::seconds(10);
-    while (!watch.AllPainted()) {
-        if (bench::Clock::now() > deadline) {
-            return false;
-        }
-        QCoreApplication::processEvents();
-    }
-    return true;
-}
-
 // A widget and everything in it painted once, in one pass: the children that a repaint of
 // their parent would leave out are marked first.
 void RepaintWidgetTree(QWidget &top)
@@ -118,15 +70,6 @@ void Fail(const char *what)
         std::fprintf(stderr, "bench_display: %s\n", what);
     }
     failed = true;
-}
-
-// Nothing left over from one measurement for the next.
-void Settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents();
-    }
 }
 
 // (b): the same display made the way a Qt program would make it without a layer of its own.

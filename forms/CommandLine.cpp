@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <limits>
 #include <string_view>
 
 namespace {
@@ -67,6 +69,24 @@ TCommandLine Refused(std::string problem)
     return refused;
 }
 
+constexpr std::string_view seedOption = "--seed";
+
+// The seed in decimal digits, nothing else; a problem naming the text where it is none.
+std::optional<std::string> SeedProblem(std::string_view text, std::uint32_t &seed)
+{
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, seed);
+    if (text.empty() || stop != end ||
+        (error != std::errc() && error != std::errc::result_out_of_range)) {
+        return "der Startwert " + InGermanQuotes(text) + " ist keine Zahl";
+    }
+    if (error == std::errc::result_out_of_range) {
+        return "der Startwert " + InGermanQuotes(text) + " liegt nicht zwischen 0 und " +
+               std::to_string(std::numeric_limits<std::uint32_t>::max());
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string InGermanQuotes(std::string_view text)
@@ -86,6 +106,26 @@ TCommandLine ReadCommandLine(int argc, const char *const *argv)
         if (argument == "--version") {
             line.request = TCommandLine::ShowVersion;
             return line;
+        }
+        if (argument == seedOption || argument.starts_with("--seed=")) {
+            std::string_view value;
+            if (argument != seedOption) {
+                value = argument.substr(seedOption.size() + 1);
+            } else if (i + 1 < argc) {
+                value = argv[++i];
+            } else {
+                return Refused("zur Option " + InGermanQuotes(seedOption) + " fehlt der Wert");
+            }
+            if (line.seed) {
+                return Refused("die Option " + InGermanQuotes(seedOption) +
+                               " ist mehr als einmal angegeben");
+            }
+            std::uint32_t seed = 0;
+            if (const auto problem = SeedProblem(value, seed)) {
+                return Refused(*problem);
+            }
+            line.seed = seed;
+            continue;
         }
         if (!argument.starts_with('-')) {
             return Refused("unerwartetes Argument " + InGermanQuotes(argument) +
@@ -123,6 +163,9 @@ std::string UsageText(const std::string &program, const std::string &summary)
            "\n"
            "  -h, --help   zeigt diese Hilfe\n"
            "  --version    zeigt Name und Version\n"
+           "  --seed N     startet die Zufallsfolge mit N (0 bis 4294967295): jede\n"
+           "               Folge von F\u00FCllungen gibt dann auf jedem Rechner dieselben\n"
+           "               Zahlen; ohne --seed kommt der Startwert aus der Uhrzeit\n"
            "\n"
            "Dazu nimmt das Programm die Standardoptionen von Qt, darunter:\n"
            "  -platform NAME   die Fensterplattform: xcb (X11), wayland, offscreen\n"

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 // What a program started with a command line is asked to do. The program's own options are
-// -h and --help (show the usage) and --version; everything else must be one of the options Qt
-// itself takes, with its value where it has one, since the program takes no file or other
-// argument. Qt's options may start with one dash or two, as Qt reads both.
+// -h and --help (show the usage), --version and --seed N (the random source's seed, 0 to
+// 4294967295, given at most once, as "--seed N" or "--seed=N"); everything else must be one of the
+// options Qt itself takes, with its value where it has one, since the program takes no file or
+// other argument. Qt's options may start with one dash or two, as Qt reads both.
 struct TCommandLine
 {
     enum Request { Run, ShowHelp, ShowVersion, Refuse };
@@ -17,6 +20,8 @@ struct TCommandLine
     // The values of -platform and -display where given (the last one wins, as in Qt).
     std::string platform;
     std::string display;
+    // The value of --seed where given.
+    std::optional<std::uint32_t> seed;
 };
 
 // Reads argv[1] to argv[argc - 1] in order; the first request for help or the version, or

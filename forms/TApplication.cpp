@@ -64,6 +64,7 @@ TApplicationScope TApplication::Initialize(int &argc, char **argv, const TProgra
     std::unique_ptr<QApplication> qt;
     if (QApplication::instance() == nullptr) {
         const TCommandLine line = FollowCommandLine(argc, argv, program);
+        seed_ = line.seed;
         HoldStartupMessages(programName, line.platform, line.display);
         // On GNOME and its kin Qt's GTK platform theme starts GTK, whose own accessibility
         // bridge would put a second, empty application of this process on the accessibility

@@ -4,7 +4,9 @@
 
 #include <QPointer>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,9 @@ public:
     // loop's exit status.
     int Run();
 
+    // The seed --seed gave the program, where it was given.
+    std::optional<std::uint32_t> Seed() const { return seed_; }
+
     // Shows an error box with the message; the program goes on with the next event.
     void ShowException(const std::string &message);
     int ExceptionCount() const { return exceptionCount_; }
@@ -76,6 +81,7 @@ private:
     QPointer<TForm> mainForm_;
     std::vector<QPointer<TForm>> forms_;
     int exceptionCount_ = 0;
+    std::optional<std::uint32_t> seed_;
 };
 
 extern TApplication *Application;

@@ -1,7 +1,10 @@
 #include "Unit1.h"
 
+#include "BusyCursor.h"
 #include "Fills.h"
+#include "MeineFunktion.h"
 #include "SysUtils.h"
+#include "TApplication.h"
 
 TForm1 *Form1 = nullptr;
 ArrayStore Store;
@@ -240,6 +243,7 @@ void TForm1::AttachEvents()
     BitBtn3->OnClick = [this](TObject *Sender) { BitBtn3Click(Sender); };
     BitBtn4->OnClick = [this](TObject *Sender) { BitBtn4Click(Sender); };
     BitBtn5->OnClick = [this](TObject *Sender) { BitBtn5Click(Sender); };
+    BitBtn6->OnClick = [this](TObject *Sender) { BitBtn6Click(Sender); };
     ListBox1->OnClick = [this](TObject *Sender) { ListBox1Click(Sender); };
     ListBox1->OnCopy = [this](TObject *Sender, const std::string &Message) {
         ViewCopy(Sender, Message);
@@ -250,7 +254,11 @@ void TForm1::AttachEvents()
 void TForm1::FormCreate(TObject *)
 {
     Store.SetElementCount(10);
-    RandomSource.SeedFromTimeOfDay();
+    if (const auto seed = Application->Seed()) {
+        RandomSource.Seed(*seed);
+    } else {
+        RandomSource.SeedFromTimeOfDay();
+    }
 }
 
 void TForm1::ShowElement(int position, std::int32_t value)
@@ -259,6 +267,17 @@ void TForm1::ShowElement(int position, std::int32_t value)
     StringGrid1->SetCells(0, position - 1, IntToStr(position));
     StringGrid1->SetCells(1, position - 1, IntToStr(value));
     StringGrid1->SetUsedRowCount(position);
+}
+
+void TForm1::ShowArrayIfWritten(const CountedArray &array)
+{
+    if (!array.Wrote()) {
+        return;
+    }
+    ListBox1->Items().Clear();
+    for (int position = 1; position <= Store.ElementCount; ++position) {
+        ShowElement(position, Store.At(position));
+    }
 }
 
 void TForm1::AnnounceFill()
@@ -298,6 +317,24 @@ void TForm1::BitBtn5Click(TObject *)
     StatusBar1->Panels(3).SetText("Alle gleich");
     FillAllEqual(Store, ScrollBar2->Position(), ElementDisplay());
     AnnounceFill();
+}
+
+// Every run starts on an empty Ausgabeseite. The array is shown as the function left it, also
+// where it ended with an exception, which the application then reports.
+void TForm1::BitBtn6Click(TObject *)
+{
+    const TBusyCursor busy;
+    for (TControl *output : GroupBox2->Controls()) {
+        delete output;
+    }
+    CountedArray array(Store);
+    try {
+        MeineFunktion(array, *GroupBox2);
+    } catch (...) {
+        ShowArrayIfWritten(array);
+        throw;
+    }
+    ShowArrayIfWritten(array);
 }
 
 void TForm1::ScrollBar1Change(TObject *)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArrayStore.h"
+#include "CountedArray.h"
 #include "Random.h"
 #include "TBitBtn.h"
 #include "TCheckBox.h"
@@ -60,6 +61,7 @@ public:
     void BitBtn3Click(TObject *Sender);
     void BitBtn4Click(TObject *Sender);
     void BitBtn5Click(TObject *Sender);
+    void BitBtn6Click(TObject *Sender);
     void ScrollBar1Change(TObject *Sender);
     void ScrollBar2Change(TObject *Sender);
     void ScrollBar3Change(TObject *Sender);
@@ -72,6 +74,8 @@ private:
     // Shows the element just stored at a position as a list line and a table row. The fills
     // store the positions in order, so the table's used rows end with the last one shown.
     void ShowElement(int position, std::int32_t value);
+    // Shows the whole array again where a function of one's own has written to it.
+    void ShowArrayIfWritten(const CountedArray &array);
     // Tells a screen reader what the fill just done has shown: the count and the method.
     void AnnounceFill();
     // ShowElement as the sink the fills hand each stored element to.

@@ -3,6 +3,7 @@
 #include "AccessibleEdit.h"
 #include "AccessibleItemView.h"
 #include "AccessibleScrollBar.h"
+#include "TMemo.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -129,6 +130,28 @@ constexpr BusRule busRules[] = {
     {ObjectKind::Edit, Text, Method, "RemoveSelection", "i", None},
     // Never answered by the bridge.
     {ObjectKind::Any, Text, Method, "GetBoundedRanges", "iiiiuuu", None, Answer::Refused},
+
+    // A memo has Qt's own text interface, which takes an offset only within the text; a reader
+    // reads it, the program alone writes it.
+    {ObjectKind::Memo, Text, Get, "CharacterCount", "ss", None},
+    {ObjectKind::Memo, Text, Get, "CaretOffset", "ss", None},
+    {ObjectKind::Memo, Text, Method, "GetText", "ii", TextRange},
+    {ObjectKind::Memo, Text, Method, "GetTextBeforeOffset", "iu", BoundaryAt},
+    {ObjectKind::Memo, Text, Method, "GetTextAtOffset", "iu", BoundaryAt},
+    {ObjectKind::Memo, Text, Method, "GetTextAfterOffset", "iu", BoundaryAt},
+    {ObjectKind::Memo, Text, Method, "GetCharacterAtOffset", "i", TextOffset},
+    {ObjectKind::Memo, Text, Method, "GetCharacterExtents", "iu", TextOffset},
+    {ObjectKind::Memo, Text, Method, "GetRangeExtents", "iiu", TextRange},
+    {ObjectKind::Memo, Text, Method, "GetOffsetAtPoint", "iiu", Point},
+    {ObjectKind::Memo, Text, Method, "GetAttributes", "i", TextOffset},
+    {ObjectKind::Memo, Text, Method, "GetAttributeValue", "is", TextOffset},
+    {ObjectKind::Memo, Text, Method, "GetAttributeRun", "ib", TextOffset},
+    {ObjectKind::Memo, Text, Method, "GetDefaultAttributes", "", None},
+    {ObjectKind::Memo, Text, Method, "GetDefaultAttributeSet", "", None},
+    {ObjectKind::Memo, Text, Method, "SetCaretOffset", "i", TextOffset},
+    {ObjectKind::Memo, Text, Method, "GetNSelections", "", None},
+    // Qt answers an empty selection for any index but the first.
+    {ObjectKind::Memo, Text, Method, "GetSelection", "i", None},
 
     // A box that takes no input refuses every write; the box's maximum length bounds a text.
     {ObjectKind::Edit, EditableText, Method, "SetTextContents", "s", None},
@@ -263,6 +286,8 @@ bool IsKind(ObjectKind kind, QAccessibleInterface *object)
         return dynamic_cast<AccessibleEdit *>(object) != nullptr;
     case ObjectKind::ScrollBar:
         return dynamic_cast<AccessibleScrollBar *>(object) != nullptr;
+    case ObjectKind::Memo:
+        return object != nullptr && dynamic_cast<TMemo *>(object->object()) != nullptr;
     }
     return false;
 }
@@ -306,6 +331,19 @@ std::optional<QString> OutsideTheObject(ArgumentCheck check, QAccessibleInterfac
                 .arg(start)
                 .arg(integer(1))
                 .arg(count);
+        }
+        return std::nullopt;
+    }
+    case TextOffset:
+    case BoundaryAt: {
+        const int count = object->textInterface()->characterCount();
+        if (integer(0) < 0 || integer(0) > count) {
+            return QStringLiteral("%1 is no offset in the text of %2 characters")
+                .arg(integer(0))
+                .arg(count);
+        }
+        if (check == BoundaryAt && arguments.at(1).toUInt() > lastTextBoundary) {
+            return QStringLiteral("%1 is no text boundary").arg(arguments.at(1).toUInt());
         }
         return std::nullopt;
     }

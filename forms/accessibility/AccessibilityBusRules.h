@@ -35,6 +35,7 @@ enum class ObjectKind {
     ItemView,  // a list or a grid (AccessibleItemView)
     Edit,      // an edit box (AccessibleEdit)
     ScrollBar, // a scroll bar (AccessibleScrollBar)
+    Memo,      // a memo, with Qt's own text interface, whose rows check the offsets
 };
 
 // How the call reaches the member. A property is read with org.freedesktop.DBus.Properties
@@ -56,6 +57,8 @@ enum class ArgumentCheck {
     TextRange,    // 0 <= start <= end <= text length, or end -1 for the end: the bridge measures
                   // every character of the range
     InsertLength, // 0 <= length <= the given text's length: the bridge makes the text that long
+    TextOffset,   // 0 <= offset <= text length: Qt's own text interface moves a cursor there
+    BoundaryAt,   // TextOffset, and a text boundary type, 0 to 6
 };
 
 // Who answers a call that fits the row.

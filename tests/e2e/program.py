@@ -86,9 +86,11 @@ class Program:
 
     ITEM_VIEWS = (pyatspi.ROLE_LIST, pyatspi.ROLE_TABLE)
 
-    def __init__(self, session, executable, accessible=True, name="feldoperationen", env=None):
+    def __init__(self, session, executable, accessible=True, name="feldoperationen", env=None,
+                 args=()):
         self.session = session
         self.executable = executable
+        self.args = list(args)  # the program's command line after its name
         self.accessible = accessible
         self.name = name
         self.env = dict(env or {})  # added to the session's environment for this run
@@ -104,7 +106,7 @@ class Program:
         env = dict(self.env)
         if self.accessible:
             env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-        self.process = self.session.spawn(self.name, [self.executable], env=env)
+        self.process = self.session.spawn(self.name, [self.executable] + self.args, env=env)
         # On Wayland no client sees another's windows or gives them the focus: the window is
         # found on the accessibility bus alone, and the compositor decides what is active.
         on_x = self.session.SESSION_TYPE == "x11"

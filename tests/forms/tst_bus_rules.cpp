@@ -6,6 +6,7 @@
 #include "TEdit.h"
 #include "TForm.h"
 #include "TListBox.h"
+#include "TMemo.h"
 #include "TPanel.h"
 #include "TScrollBar.h"
 #include "TStringGrid.h"
@@ -109,7 +110,8 @@ private slots:
 
 void TestBusRules::everyRowDecidesACall()
 {
-    // One object of each kind the window has, the application and the cells of a list and a grid.
+    // One object of each kind the window has or a function of one's own places, the application
+    // and the cells of a list and a grid.
     TForm form;
     form.SetBounds(0, 0, 400, 300);
     auto *panel = new TPanel(&form);
@@ -133,6 +135,10 @@ void TestBusRules::everyRowDecidesACall()
     grid->SetColCount(2);
     grid->SetRowCount(3);
     grid->SetCells(0, 1, "1");
+    auto *memo = new TMemo(panel);
+    memo->SetBounds(220, 8, 100, 60);
+    memo->Lines().Add("Zeile");
+    memo->Lines().Publish();
     form.Show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -142,7 +148,7 @@ void TestBusRules::everyRowDecidesACall()
         paths << accessibleObjectsPath + '/' + QString::number(QAccessible::uniqueId(object));
     };
     for (QWidget *widget :
-         std::initializer_list<QWidget *>{&form, panel, edit, bar, button, list, grid}) {
+         std::initializer_list<QWidget *>{&form, panel, edit, bar, button, list, grid, memo}) {
         addPath(QAccessible::queryAccessibleInterface(widget));
     }
     for (QWidget *view : std::initializer_list<QWidget *>{list, grid}) {

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "TControl.h"
+#include "ViewNotice.h"
+
+#include <QPlainTextEdit>
+
+#include <string>
+#include <vector>
+
+// The lines of a memo, kept as plain strings. The text box is given the lines added since the
+// last pass of the event loop in one piece, so a function that writes thousands of lines
+// costs one update of the box, not one per line.
+class TMemoLines
+{
+public:
+    explicit TMemoLines(QPlainTextEdit &box);
+
+    void Add(std::string line);
+    void Clear();
+    int Count() const { return static_cast<int>(lines_.size()); }
+    // Throws std::out_of_range for an index that is not a line.
+    const std::string &Strings(int index) const;
+    // Every line, separated by '\n'.
+    std::string Text() const;
+
+    // Gives the box now what it has not been given yet.
+    void Publish();
+
+private:
+    void TellBox();
+
+    QPlainTextEdit &box_;
+    std::vector<std::string> lines_;
+    std::size_t linesGiven_ = 0;
+    bool clearedSinceGiven_ = false;
+    ViewNotice publish_{[this] { TellBox(); }};
+};
+
+// A box of several lines of text that the program writes and the user reads, scrolls, selects
+// and copies (Ctrl+C, Ctrl+A, the context menu), but does not edit. Lines() adds and clears.
+class TMemo : public QPlainTextEdit, public TControl
+{
+public:
+    explicit TMemo(TWinControl *parent);
+
+    TMemoLines &Lines() { return lines_; }
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    TMemoLines lines_{*this};
+};

@@ -1,0 +1,77 @@
+#include "CountedArray.h"
+
+#include <stdexcept>
+
+CountedArray::CountedArray(ArrayStore &store)
+    : store_(store), started_(std::chrono::steady_clock::now())
+{}
+
+std::size_t CountedArray::Checked(int position) const
+{
+    if (position < 1 || position > store_.ElementCount) {
+        throw std::out_of_range("Position " + std::to_string(position) +
+                                " liegt außerhalb des Feldes: gültig sind die Positionen 1 bis " +
+                                std::to_string(store_.ElementCount));
+    }
+    return static_cast<std::size_t>(position - 1);
+}
+
+std::int32_t CountedArray::Read(int position)
+{
+    const std::size_t index = Checked(position);
+    ++reads_;
+    return store_.Elements[index];
+}
+
+void CountedArray::Write(int position, std::int32_t value)
+{
+    const std::size_t index = Checked(position);
+    ++writes_;
+    store_.Elements[index] = value;
+}
+
+void CountedArray::Swap(int first, int second)
+{
+    const std::int32_t atFirst = Read(first);
+    const std::int32_t atSecond = Read(second);
+    Write(first, atSecond);
+    Write(second, atFirst);
+    ++swaps_;
+}
+
+bool CountedArray::Less(std::int32_t left, std::int32_t right)
+{
+    ++comparisons_;
+    return left < right;
+}
+
+bool CountedArray::Equal(std::int32_t left, std::int32_t right)
+{
+    ++comparisons_;
+    return left == right;
+}
+
+std::chrono::nanoseconds CountedArray::Elapsed() const
+{
+    return std::chrono::steady_clock::now() - started_;
+}
+
+void CountedArray::StartCounting()
+{
+    comparisons_ = reads_ = writes_ = swaps_ = 0;
+    started_ = std::chrono::steady_clock::now();
+}
+
+std::string CountedArray::Report() const
+{
+    return "Vergleiche: " + std::to_string(comparisons_) + ", Lesen: " + std::to_string(reads_) +
+           ", Schreiben: " + std::to_string(writes_) +
+           ", Vertauschungen: " + std::to_string(swaps_) + ", Zeit: " + MillisecondsText(Elapsed());
+}
+
+std::string MillisecondsText(std::chrono::nanoseconds time)
+{
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(time).count();
+    const std::string fraction = std::to_string(1000 + micros % 1000).substr(1);
+    return std::to_string(micros / 1000) + "," + fraction + " ms";
+}

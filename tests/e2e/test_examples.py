@@ -1,0 +1,317 @@
+"""The examples of a function of one's own in the real window, and --seed: fill, press
+"... und ab der Fisch!!!" by mouse and by keyboard, read the Ausgabeseite, the list and the table
+over the accessibility bus and check them against the test's own computation.
+
+Usage: test_examples.py <feldoperationen> <artifacts folder> <case> [<example program>]
+The case is an example's name (sortieren, schnellsortieren, suchen, kennzahlen) or one of the
+guide's programs (anleitung, anleitung-fehler), run with that program, or "seed", run with
+feldoperationen.
+Prints one line per test and, last, "N passed, N failed". Exits 0 only when all passed.
+"""
+
+import bisect
+import math
+import os
+import random
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import runner  # noqa: E402
+from xsession import Session  # noqa: E402
+
+pyatspi = None
+program = None
+
+FISH = ("push button", "... und ab der Fisch!!!")
+COUNT_BAR = ("scroll bar", "Anzahl der Elemente")
+RANGE_BAR = ("scroll bar", "Zahlennbereich absolut")
+# The seed every run of these tests starts with, so that a failure repeats.
+SEED = 20261219
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def check_equal(actual, expected, what):
+    if actual != expected:
+        raise AssertionError(f"{what}: expected {expected!r}, got {actual!r}")
+
+
+class Draws:
+    """The program's random source: the Mersenne Twister seeded as std::mt19937 is, and the
+    rejection that makes every remainder below a bound equally likely."""
+
+    def __init__(self, seed):
+        state = [seed & 0xFFFFFFFF]
+        for i in range(1, 624):
+            state.append((1812433253 * (state[-1] ^ (state[-1] >> 30)) + i) & 0xFFFFFFFF)
+        self.engine = random.Random()
+        self.engine.setstate((3, tuple(state + [624]), None))
+
+    def draw(self, bound):
+        raw = self.engine.getrandbits(32)
+        if bound == 0:
+            return 0
+        reject_below = (2**32 - bound) % bound
+        while raw < reject_below:
+            raw = self.engine.getrandbits(32)
+        return raw % bound
+
+    def random_fill(self, count, number_range, negatives):
+        values = []
+        for _ in range(count):
+            value = self.draw(number_range + 1)
+            if self.draw(2) == 0 and negatives:
+                value = -value
+            values.append(value)
+        return values
+
+
+class Suite:
+    def __init__(self, executable, artifacts, case, example):
+        self.executable = example if case != "seed" else executable
+        self.artifacts = artifacts
+        self.case = case
+        self.session = None
+        self.run = None
+
+    def stop(self):
+        if self.run is not None:
+            self.run.stop()
+
+    def start(self, args):
+        self.stop()
+        self.run = program.Program(self.session, self.executable, args=args).start()
+        find = self.run.find
+        self.list = find(pyatspi.ROLE_LIST, "Feldelemente")
+        self.table = find(pyatspi.ROLE_TABLE, "Position und Wert").queryTable()
+        self.buttons = {node.name: node for node in self.run.nodes()
+                        if node.getRole() == pyatspi.ROLE_PUSH_BUTTON}
+        return self.run
+
+    # -- the window ---------------------------------------------------------------------------
+
+    def focus(self, wanted):
+        for _ in range(20):
+            if self.run.focused() == wanted:
+                return
+            self.run.key("Tab")
+            self.run.settle()
+        raise AssertionError(f"Tab never reached {wanted}")
+
+    def set_count(self, keys):
+        """Moves the count bar with keys; returns the element count it then stands at."""
+        self.focus(COUNT_BAR)
+        self.run.key(*keys)
+        self.run.settle()
+        return int(program.value_of(self.run.find(pyatspi.ROLE_SCROLL_BAR, COUNT_BAR[1])))
+
+    def fill(self, button, count):
+        self.run.click(self.buttons[button])
+        self.run.settle()
+        program.wait_until(lambda: self.list.queryTable().nRows == count, 20,
+                           f"the {button} fill to show {count} lines")
+        return self.copied_list()
+
+    def copied_list(self):
+        """Every line of the list, through its "Alle kopieren" as another program pastes it."""
+        self.run.click(self.list.queryTable().getAccessibleAt(0, 0), button=3)
+        self.run.settle()
+        self.run.key("a")
+        self.run.settle()
+        return [int(line) for line in self.run.clipboard().split("\n")]
+
+    def press_fish(self, by):
+        if by == "mouse":
+            self.run.click(self.buttons[FISH[1]])
+        else:
+            self.focus(FISH)
+            self.run.key("space" if by == "space" else "Return")
+        self.run.settle(timeout=120)
+        check(self.run.running(), f"the program ended after the fish button ({by})")
+
+    def output(self):
+        """The lines of the memo on the Ausgabeseite, as a screen reader reads its text."""
+        page = self.run.find(pyatspi.ROLE_PANEL, "Ausgabeseite")
+        memos = [node for node in self.run.nodes(page) if node.getRole() == pyatspi.ROLE_TEXT]
+        check_equal(len(memos), 1, "text boxes on the Ausgabeseite")
+        check_equal(memos[0].name, "Ausgabe", "the memo's accessible name")
+        return program.text_of(memos[0]).split("\n")
+
+    def check_shown(self, values, what):
+        """The list (all of it) and table rows (both ends and every 50th between) show values."""
+        check_equal(self.copied_list(), values, f"{what}: the list")
+        n = len(values)
+        rows = sorted(set(range(min(n, 100))) | set(range(max(0, n - 100), n))
+                      | set(range(0, n, 50)))
+        for row in rows:
+            check_equal((self.table.getAccessibleAt(row, 0).name,
+                         self.table.getAccessibleAt(row, 1).name),
+                        (str(row + 1), str(values[row])), f"{what}: table row {row}")
+
+    def check_report(self, line, comparisons=None, reads=None, writes=None, swaps=None):
+        fields = dict(part.split(": ") for part in line.split(", "))
+        check_equal(sorted(fields), ["Lesen", "Schreiben", "Vergleiche", "Vertauschungen", "Zeit"],
+                    f"the fields of {line!r}")
+        check(fields["Zeit"].endswith(" ms") and "," in fields["Zeit"], f"the time in {line!r}")
+        for name, expected in (("Vergleiche", comparisons), ("Lesen", reads),
+                               ("Schreiben", writes), ("Vertauschungen", swaps)):
+            if expected is not None:
+                check_equal(int(fields[name]), expected, f"{name} in {line!r}")
+
+    # -- cases --------------------------------------------------------------------------------
+
+    def test_seed(self):
+        """--seed gives the fills the sequence the test computes; each start the same."""
+        for _ in range(2):
+            self.start(["--seed", str(SEED)])
+            expected = Draws(SEED).random_fill(10, 10, True)
+            check_equal(self.fill("Zufallszahlen", 10), expected, f"--seed {SEED}: the fill")
+        self.start(["--seed", str(SEED + 1)])
+        check(self.fill("Zufallszahlen", 10) != expected, "another seed, the same fill")
+
+    def test_sortieren(self):
+        self.start(["--seed", str(SEED)])
+        n = self.set_count(["Left", "Right"])  # the thumb starts at 100
+        for by, button in (("mouse", "Zufallszahlen"), ("space", "Absteigend")):
+            before = self.fill(button, n)
+            inversions = sum(1 for i in range(n) for j in range(i + 1, n)
+                             if before[j] < before[i])
+            self.press_fish(by)
+            self.check_shown(sorted(before), f"{button}, sorted ({by})")
+            lines = self.output()
+            check_equal(lines[0], f"Austauschsortieren von {n} Elementen", "the first line")
+            self.check_report(lines[1], comparisons=n * (n - 1) // 2, writes=2 * inversions,
+                              swaps=inversions)
+        # Sorted already: nothing written, nothing shown again.
+        self.press_fish("Return")
+        self.check_report(self.output()[1], comparisons=n * (n - 1) // 2, writes=0, swaps=0)
+
+    def test_schnellsortieren(self):
+        self.start(["--seed", str(SEED)])
+        n = self.set_count(["End"])
+        check_equal(n, 10000, "the count after End")
+        self.focus(RANGE_BAR)
+        self.run.key("End")
+        for by, button in (("mouse", "Zufallszahlen"), ("Return", "Alle gleich")):
+            before = self.fill(button, n)
+            self.press_fish(by)
+            self.check_shown(sorted(before), f"{button}, sorted ({by})")
+            lines = self.output()
+            check_equal(lines[0], f"Quicksort von {n} Elementen", "the first line")
+            self.check_report(lines[1])
+            comparisons = int(lines[1].split(", ")[0].split(": ")[1])
+            check(comparisons < 3 * n * math.log2(n), f"{comparisons} comparisons")
+
+    def test_suchen(self):
+        self.start(["--seed", str(SEED)])
+        n = self.set_count(["Left", "Right"])
+        values = self.fill("Aufsteigend", n)
+        self.press_fish("mouse")
+        self.check_shown(values, "the run after the search")
+        wanted = [values[0], values[(n + 1) // 2 - 1], values[-1], values[-1] + 1]
+        expected = []
+        for value in wanted:
+            at = bisect.bisect_left(values, value)
+            found = at + 1 if at < n and values[at] == value else 0
+            place = f"Position {found}" if found else "nicht gefunden"
+            expected.append((value, place, found or n, place))
+        lines = self.output()
+        check_equal(len(lines), len(wanted), f"the lines of {lines}")
+        bound = math.ceil(math.log2(n)) + 1
+        for line, (value, linear, linear_steps, binary) in zip(lines, expected):
+            head = f"Gesucht {value}: linear {linear} nach {linear_steps} Schritten, bin\u00e4r {binary} nach "
+            check(line.startswith(head) and line.endswith(" Schritten"), f"{line!r} for {head!r}")
+            steps = int(line[len(head):].split()[0])
+            check(1 <= steps <= bound, f"{steps} binary steps for {n} elements")
+
+        self.fill("Zufallszahlen", n)
+        self.press_fish("Return")
+        check_equal(self.output(), ["Das Feld ist nicht aufsteigend: erst \u201eAufsteigend\u201c f\u00fcllen."],
+                    "the Ausgabeseite after a random fill")
+
+    def test_anleitung(self):
+        """The guide's function: the array turned round, three lines on the Ausgabeseite."""
+        self.start(["--seed", str(SEED)])
+        n = self.set_count(["Left", "Right"])
+        for by, button in (("mouse", "Zufallszahlen"), ("Return", "Aufsteigend")):
+            before = self.fill(button, n)
+            self.press_fish(by)
+            self.check_shown(before[::-1], f"{button}, turned round ({by})")
+            lines = self.output()
+            check_equal(lines[:2], [f"Umgedreht: {n} Elemente",
+                                    f"Erstes Element jetzt: {before[-1]}"], "the first lines")
+            self.check_report(lines[2], comparisons=0, reads=2 * (n // 2) + 1,
+                              writes=2 * (n // 2), swaps=n // 2)
+
+    def test_anleitung_fehler(self):
+        """The guide's loop one step too far: the error box names position and range, the
+        program goes on, the list shows what was written before."""
+        self.start(["--seed", str(SEED)])
+        self.fill("Zufallszahlen", 10)
+        for by in ("mouse", "space"):
+            self.press_fish(by)
+            box = program.wait_until(self.error_box, 10, "the error box")
+            texts = [node.name for node in self.run.nodes(box)
+                     if node.getRole() == pyatspi.ROLE_LABEL]
+            check("Position 11 liegt au\u00dferhalb des Feldes: g\u00fcltig sind die Positionen "
+                  "1 bis 10" in texts, f"the error box says {texts}")
+            self.run.key("Return")
+            program.wait_until(lambda: self.error_box() is None, 10, "the error box to close")
+            check(self.run.running(), "the program ended after the error box")
+            self.check_shown([0] * 10, f"after the error ({by})")
+            self.fill("Zufallszahlen", 10)
+
+    def error_box(self):
+        for child in self.run.app:
+            if child is not None and child.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG):
+                return child
+        return None
+
+    def test_kennzahlen(self):
+        self.start(["--seed", str(SEED)])
+        n = self.set_count(["End"])
+        self.focus(RANGE_BAR)
+        self.run.key("End")
+        for by, button in (("mouse", "Zufallszahlen"), ("space", "Aufsteigend"),
+                           ("Return", "Absteigend")):
+            values = self.fill(button, n)
+            self.press_fish(by)
+            self.check_shown(values, f"{button} after the function ({by})")
+            total = sum(values)
+            mean = f"{total / n:.2f}".replace(".", ",")
+            lines = self.output()
+            check_equal(lines[:4], [f"Minimum: {min(values)}", f"Maximum: {max(values)}",
+                                    f"Summe: {total}", f"Mittelwert: {mean}"],
+                        f"the figures of the {button} fill")
+            self.check_report(lines[4], reads=n, writes=0, swaps=0)
+
+
+DEADLINE_SECONDS = 280
+
+
+def main(argv):
+    if len(argv) < 4:
+        print(__doc__)
+        return 2
+    executable, artifacts = runner.paths(argv)
+    case = argv[3]
+    example = os.path.abspath(argv[4]) if len(argv) > 4 else None
+    suite = Suite(executable, artifacts, case, example)
+    suite.session = Session(os.path.join(artifacts, f"examples-{case}-logs"))
+
+    def cases(atspi_module, program_module):
+        global pyatspi, program
+        pyatspi, program = atspi_module, program_module
+        name = "test_" + case.replace("-", "_")
+        return [(name, getattr(suite, name))]
+
+    return runner.run(suite.session, DEADLINE_SECONDS, cases, suite.stop)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

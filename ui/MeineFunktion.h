@@ -1,0 +1,11 @@
+#pragma once
+
+#include "CountedArray.h"
+#include "TGroupBox.h"
+#include "TMemo.h"
+
+// The function "... und ab der Fisch!!!" runs: Feld is the current fill (positions 1 to
+// Feld.ElementCount(), to read and to write), Ausgabeseite the empty group box "Ausgabeseite"
+// to place output controls in. Written in MeineFunktion.cpp; the guide is
+// docs/meine-funktion.md.
+void MeineFunktion(CountedArray &Feld, TGroupBox &Ausgabeseite);
