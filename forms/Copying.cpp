@@ -8,9 +8,8 @@ namespace {
 
 bool IsMenuKey(const QKeyEvent &event)
 {
-    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    return (event.key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
-           (event.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+    return event.key() == Qt::Key_Menu &&
+           (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 QAction *AddCopyItem(QMenu &menu, const QString &caption, std::string text)

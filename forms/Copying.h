@@ -22,8 +22,8 @@ protected:
 // Puts text on the clipboard; empty text leaves the clipboard as it is.
 void CopyToClipboard(const std::string &text);
 
-// True for Ctrl+C and for the keys that ask for a context menu (the Menu key, Shift+F10), after
-// doing what they ask of the view.
+// True for Ctrl+C and for the Menu key, after doing what they ask of the view. (Shift+F10 asks
+// the form, which sends the view a context menu event.)
 bool HandleCopyKey(QAbstractItemView &view, CopyTexts &texts, const QKeyEvent &event);
 
 // Opens the menu with "Kopieren" and "Alle kopieren" at a point on the screen; opened by the

@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QPalette>
 #include <QScrollBar>
-#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -233,6 +232,13 @@ QColor FaceBehind(QWidget &widget)
     return QColor::fromRgb(mostCommon->first);
 }
 
+// The faces of Qt's own light palette, on which the layout's colours were chosen: the window's
+// and the buttons' face, and the face of lists and edit boxes.
+QColor DesignedFace(QPalette::ColorRole role)
+{
+    return role == QPalette::Base ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xEF, 0xEF, 0xEF);
+}
+
 // The fixed colours a widget was given, kept on it. They are set again whenever its palette
 // changes: a desktop theme may hand every widget a palette of its own when its settings change
 // (qt6ct does), and a text's colour is worked out anew, readable on the face it then stands on.
@@ -295,12 +301,12 @@ private:
         keeper->Apply();
     }
 
-    // The layout's colours were chosen on the faces of the style's own light palette: there they
-    // stay as chosen.
+    // The layout's colours were chosen on the faces of Qt's own light palette: there they stay
+    // as chosen. Those faces are told by their colours, not by what the style calls its standard
+    // palette, which under a desktop theme (GTK's) is the desktop's, dark or light.
     QColor ReadableOnRole(QPalette::ColorRole faceRole, const QColor &face) const
     {
-        const QPalette designed = widget_.style()->standardPalette();
-        if (widget_.palette().color(faceRole) == designed.color(faceRole)) {
+        if (widget_.palette().color(faceRole) == DesignedFace(faceRole)) {
             return text_;
         }
         return ReadableOn(text_, face);

@@ -47,9 +47,9 @@ void InstallFontSubstitutes();
 // colour leaves those roles to the desktop's palette, so they change when the desktop's do; the
 // scroll bars of a list or table keep the desktop's colours whatever the control's are. Fixed
 // colours stay on the control when the palette changes at run time, also where a desktop theme
-// hands every widget a palette of its own. A fixed text colour stays as chosen on the style's
-// own light palette; on any other it is kept readable on the face the text stands on (see
-// ReadableOn).
+// hands every widget a palette of its own. A fixed text colour stays as chosen on the faces of
+// Qt's own light palette, on which the layout was drawn; on any other it is kept readable on
+// the face the text stands on (see ReadableOn).
 void ApplyBackgroundColor(QWidget &widget, TColor color);
 void ApplyTextColor(QWidget &widget, TColor color);
 

@@ -65,6 +65,10 @@ TApplicationScope TApplication::Initialize(int &argc, char **argv, const TProgra
     if (QApplication::instance() == nullptr) {
         const TCommandLine line = FollowCommandLine(argc, argv, program);
         HoldStartupMessages(programName, line.platform, line.display);
+        // On GNOME and its kin Qt's GTK platform theme starts GTK, whose own accessibility
+        // bridge would put a second, empty application of this process on the accessibility
+        // bus beside Qt's, for screen readers to list and to search. GTK shows nothing here.
+        qputenv("NO_AT_BRIDGE", "1");
         qt = std::make_unique<QApplication>(argc, argv);
         PassOnStartupMessages();
         // The program's icon, where the executable carries it as a resource, is the icon of

@@ -4,7 +4,6 @@
 
 #include <QGuiApplication>
 #include <QIconEngine>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -93,12 +92,6 @@ void DrawOpenDoor(QPainter &painter, const QPalette &palette)
 
 } // namespace
 
-bool IsPlainEnter(const QKeyEvent &event)
-{
-    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
-           (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 TBitBtn::TBitBtn(TWinControl *parent) : QPushButton(nullptr), TControl(*this, parent, true)
 {
     setAutoDefault(false);
@@ -126,16 +119,6 @@ void TBitBtn::SetKind(TBitBtnKind kind)
 void TBitBtn::SetCaption(const std::string &caption)
 {
     setText(QString::fromStdString(caption));
-}
-
-void TBitBtn::keyPressEvent(QKeyEvent *event)
-{
-    if (IsPlainEnter(*event)) {
-        event->accept();
-        click();
-        return;
-    }
-    QPushButton::keyPressEvent(event);
 }
 
 void TBitBtn::Clicked()

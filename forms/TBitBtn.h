@@ -6,19 +6,14 @@
 
 #include <string>
 
-class QKeyEvent;
-
 enum TBitBtnKind {
     bkCustom, // a plain button
     bkOK,     // check-mark glyph; a default button; sets the form's modal result to OK
     bkClose,  // door glyph, caption "S&chließen"; closes its form
 };
 
-// Enter or the keypad's Enter with no modifier: the key that clicks a button.
-bool IsPlainEnter(const QKeyEvent &event);
-
-// A push button with a glyph. Enter on a focused button clicks it; a click does what the kind
-// says, then runs OnClick.
+// A push button with a glyph. A click does what the kind says, then runs OnClick; what Enter
+// does is the form's (see TForm).
 //
 // Whether the button is a default button comes from its kind alone. Qt's own default flag,
 // which screen readers report, is left to the form (only the button Enter clicks carries it),
@@ -37,9 +32,6 @@ public:
     bool IsDefaultButton() const { return kind_ == bkOK; }
 
     TNotifyEvent OnClick;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void Clicked();

@@ -3,6 +3,8 @@
 #include "Events.h"
 #include "TBitBtn.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -28,6 +30,23 @@ std::pair<int, int> FitIntoSpan(int start, int length, int areaStart, int areaLe
 bool OnWayland()
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+Qt::KeyboardModifiers ModifiersBesidesKeypad(const QKeyEvent &event)
+{
+    return event.modifiers() & ~Qt::KeypadModifier;
+}
+
+// Enter or the keypad's Enter with no modifier: the key that clicks a button.
+bool IsPlainEnter(const QKeyEvent &event)
+{
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+           ModifiersBesidesKeypad(event) == Qt::NoModifier;
+}
+
+bool IsShiftF10(const QKeyEvent &event)
+{
+    return event.key() == Qt::Key_F10 && ModifiersBesidesKeypad(event) == Qt::ShiftModifier;
 }
 } // namespace
 
@@ -108,6 +127,7 @@ void TForm::Loaded()
         if (auto *button = dynamic_cast<TBitBtn *>(control)) {
             button->setDefault(button == enterButton);
         }
+        control->Widget().installEventFilter(this);
     }
     FireEvent(OnCreate, this);
 }
@@ -137,15 +157,51 @@ void TForm::showEvent(QShowEvent *event)
     }
 }
 
-// Keys reach the form when the focused control has no use for them.
+// A key pressed on a control comes here first.
+bool TForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) {
+        return false;
+    }
+    return TakeFormKey(*static_cast<QWidget *>(watched), *static_cast<QKeyEvent *>(event));
+}
+
+bool TForm::TakeFormKey(QWidget &receiver, QKeyEvent &event)
+{
+    if (IsPlainEnter(event)) {
+        auto *button = dynamic_cast<TBitBtn *>(&receiver);
+        if (button == nullptr) {
+            button = FirstDefaultButton();
+        }
+        if (button != nullptr) {
+            button->click();
+        }
+        event.accept();
+        return true;
+    }
+    if (IsShiftF10(event)) {
+        // Where and how Qt places the menu the Menu key opens.
+        const QPoint at = receiver.inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, receiver.mapToGlobal(at),
+                               event.modifiers());
+        QCoreApplication::sendEvent(&receiver, &menu);
+        event.accept();
+        return true;
+    }
+    return false;
+}
+
+// Keys reach the form when the focused control has no use for them, or when the form itself
+// has the focus.
 void TForm::keyPressEvent(QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (TakeFormKey(*this, *event)) {
+        return;
+    }
+    const Qt::KeyboardModifiers modifiers = ModifiersBesidesKeypad(*event);
     TBitBtn *button = nullptr;
-    if (IsPlainEnter(*event)) {
-        button = FirstDefaultButton();
-    } else if (event->text().size() == 1 && event->text().at(0).isLetterOrNumber() &&
-               (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier) {
+    if (event->text().size() == 1 && event->text().at(0).isLetterOrNumber() &&
+        (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier) {
         button = ButtonWithMnemonic(event->text().at(0));
     }
     if (button == nullptr) {

@@ -18,9 +18,13 @@ QRect FitIntoArea(const QRect &bounds, const QRect &area);
 // smaller than they need; bars docked at the bottom stay along the bottom edge.
 //
 // Keyboard: the first tab stop has the focus when the window first shows; Tab and Shift+Tab go
-// through the tab stops in tab order and wrap; Enter on anything but a button clicks the first
-// default button; a button's mnemonic letter works with Alt anywhere and alone wherever the
-// focused control takes no typed characters; Ctrl+Q closes the form from any control.
+// through the tab stops in tab order and wrap; Enter clicks the focused button, and on anything
+// but a button the first default button; Shift+F10 opens the focused control's context menu, as
+// the Menu key does; a button's mnemonic letter works with Alt anywhere and alone wherever the
+// focused control takes no typed characters; Ctrl+Q closes the form from any control. Enter and
+// Shift+F10 are the form's before any control sees them, so that no control and no desktop
+// theme gives them another meaning (the GTK theme has Enter tick check boxes and press group
+// boxes).
 class TForm : public QWidget, public TWinControl
 {
 public:
@@ -48,10 +52,13 @@ protected:
     // would not fit its screen is moved and, if need be, made smaller, so that every control
     // can be reached; on Wayland the compositor places the window.
     void ApplyBounds() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Does what Enter or Shift+F10 pressed on the receiver means; false for any other key.
+    bool TakeFormKey(QWidget &receiver, QKeyEvent &event);
     TBitBtn *FirstDefaultButton() const;
     TBitBtn *ButtonWithMnemonic(QChar letter) const;
 

@@ -9,13 +9,16 @@
 #include <QHash>
 #include <QImage>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -151,6 +154,15 @@ void ApplyPalette(const QPalette &palette, Handed handed)
     }
 }
 
+// A style that calls a dark palette its standard one, as Qt's styles do under the GTK theme of a
+// dark desktop.
+class DarkStandardStyle : public QProxyStyle
+{
+public:
+    DarkStandardStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+    QPalette standardPalette() const override { return DarkPalette(); }
+};
+
 struct ShownText
 {
     QString name;
@@ -258,6 +270,7 @@ private slots:
 
 private:
     QPalette light_;
+    DarkStandardStyle darkStandardStyle_; // outlives the forms that use it
 };
 
 void TestPalette::textsStayReadableLightDarkLight()
@@ -315,6 +328,7 @@ void TestPalette::fixedTextColoursStayReadable_data()
     QTest::addColumn<QColor>("designed");
     QTest::addColumn<bool>("asDesigned");
     QTest::addColumn<Handed>("handed");
+    QTest::addColumn<bool>("darkStandard");
     const Handed app = Handed::ToApplication;
     const struct
     {
@@ -323,11 +337,13 @@ void TestPalette::fixedTextColoursStayReadable_data()
         QPalette palette;
         bool asDesigned; // the design's own light palette
         Handed handed;
+        bool darkStandard = false; // the style calls the dark palette its standard one
     } palettes[] = {
         {"light", light_, light_, true, app},
         {"light after dark", DarkPalette(), light_, true, app},
         {"dark", light_, DarkPalette(), false, app},
         {"dark on every widget", light_, DarkPalette(), false, Handed::ToEveryWidget},
+        {"dark, the style's standard palette", light_, DarkPalette(), false, app, true},
         {"high contrast black", light_, HighContrastPalette(Qt::black, Qt::white), false, app},
         {"high contrast white", DarkPalette(), HighContrastPalette(Qt::white, Qt::black), false,
          app},
@@ -342,7 +358,7 @@ void TestPalette::fixedTextColoursStayReadable_data()
         for (const auto &text : texts) {
             QTest::addRow("%s, %s", palette.name, text.control)
                 << palette.before << palette.palette << QString(text.control) << text.designed
-                << palette.asDesigned << palette.handed;
+                << palette.asDesigned << palette.handed << palette.darkStandard;
         }
     }
 }
@@ -357,6 +373,7 @@ void TestPalette::fixedTextColoursStayReadable()
     QFETCH(QColor, designed);
     QFETCH(bool, asDesigned);
     QFETCH(Handed, handed);
+    QFETCH(bool, darkStandard);
     QWidget *widget = nullptr;
     for (const auto &[name, named] : NamedControls()) {
         if (name == control) {
@@ -364,6 +381,9 @@ void TestPalette::fixedTextColoursStayReadable()
         }
     }
     QVERIFY(widget != nullptr);
+    if (darkStandard) {
+        widget->setStyle(&darkStandardStyle_);
+    }
     QApplication::setPalette(before);
     RenderedWindow();
     ApplyPalette(palette, handed);

@@ -578,34 +578,40 @@ void TestWindow::ctrlQCloses()
 
 // Qt's own texts in the window are German, as the window is: the context menus of an edit box
 // and of a horizontal and a vertical scroll bar, as the Menu key opens them.
+// Qt's own context menus, opened by the Menu key or by Shift+F10 on the control that has the
+// focus (the list's scroll bar by the Menu key over it).
 void TestWindow::qtMenusAreGerman_data()
 {
     QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("opener");
     QTest::addColumn<QStringList>("items");
-    QTest::newRow("range edit") << "Edit3"
-                                << QStringList{
-                                       "&Rückgängig\tStrg+Z",    "Wieder&herstellen\tStrg+Y",
-                                       "&Ausschneiden\tStrg+X",  "&Kopieren\tStrg+C",
-                                       "Einf&ügen\tStrg+V",      "Löschen",
-                                       "Alles auswählen\tStrg+A"};
-    QTest::newRow("count bar") << "ScrollBar1"
-                               << QStringList{"Hierher scrollen",       "Linker Rand",
-                                              "Rechter Rand",           "Eine Seite nach links",
-                                              "Eine Seite nach rechts", "Nach links scrollen",
-                                              "Nach rechts scrollen"};
-    QTest::newRow("list's scroll bar") << "ListBox1"
-                                       << QStringList{"Hierher scrollen",
-                                                      "Anfang",
-                                                      "Ende",
-                                                      "Eine Seite nach oben",
-                                                      "Eine Seite nach unten",
-                                                      "Nach oben scrollen",
-                                                      "Nach unten scrollen"};
+    const QStringList editItems{"&Rückgängig\tStrg+Z",    "Wieder&herstellen\tStrg+Y",
+                                "&Ausschneiden\tStrg+X",  "&Kopieren\tStrg+C",
+                                "Einf&ügen\tStrg+V",      "Löschen",
+                                "Alles auswählen\tStrg+A"};
+    const QStringList barItems{"Hierher scrollen",       "Linker Rand",
+                               "Rechter Rand",           "Eine Seite nach links",
+                               "Eine Seite nach rechts", "Nach links scrollen",
+                               "Nach rechts scrollen"};
+    for (const char *opener : {"Menu", "Shift+F10"}) {
+        QTest::addRow("range edit, %s", opener) << "Edit3" << opener << editItems;
+        QTest::addRow("count bar, %s", opener) << "ScrollBar1" << opener << barItems;
+    }
+    QTest::newRow("list's scroll bar, Menu") << "ListBox1"
+                                             << "Menu"
+                                             << QStringList{"Hierher scrollen",
+                                                            "Anfang",
+                                                            "Ende",
+                                                            "Eine Seite nach oben",
+                                                            "Eine Seite nach unten",
+                                                            "Nach oben scrollen",
+                                                            "Nach unten scrollen"};
 }
 
 void TestWindow::qtMenusAreGerman()
 {
     QFETCH(QString, control);
+    QFETCH(QString, opener);
     QFETCH(QStringList, items);
     Form1->ScrollBar1->SetPosition(1000); // a list long enough to scroll
     QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
@@ -617,10 +623,15 @@ void TestWindow::qtMenusAreGerman()
     QStringList shown;
     // Qt runs a scroll bar's menu in a loop of its own, an edit box's from the main loop.
     QTimer::singleShot(0, [&shown] { shown = TakeOpenPopupItems(); });
-    // What the X11 platform sends for the Menu key.
-    const QPoint centre = target->rect().center();
-    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, centre, target->mapToGlobal(centre));
-    QApplication::sendEvent(target, &menuKey);
+    if (opener == "Shift+F10") {
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_F10, Qt::ShiftModifier);
+    } else {
+        // What the X11 platform sends for the Menu key.
+        const QPoint centre = target->rect().center();
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, centre, target->mapToGlobal(centre));
+        QApplication::sendEvent(target, &menuKey);
+    }
     QTRY_VERIFY(!shown.isEmpty());
     QCOMPARE(shown, items);
 }
