@@ -1,6 +1,7 @@
 #include "TListBox.h"
 
 #include "Events.h"
+#include "TWinControl.h"
 
 #include <QEvent>
 #include <QStyledItemDelegate>
@@ -93,7 +94,7 @@ QVariant TListBoxStrings::data(const QModelIndex &index, int role) const
 }
 
 TListBox::TListBox(TWinControl *parent)
-    : CopyableView<QListView>(nullptr), TControl(*this, parent, true)
+    : CopyableView<QListView>(nullptr), TControl(*this, ClientOf(parent), true)
 {
     setModel(&items_);
     setItemDelegate(new ItemHeightDelegate(this, itemHeight_));

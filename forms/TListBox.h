@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class TWinControl;
+
 // The lines of a list box, kept as plain strings in one vector. The view is told of all changes
 // made since the last pass of the event loop at once, or earlier where Publish asks for it, and
 // only the lines it paints are turned into Qt strings.

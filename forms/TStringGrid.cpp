@@ -1,5 +1,7 @@
 #include "TStringGrid.h"
 
+#include "TWinControl.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -123,7 +125,7 @@ QVariant TStringGridCells::data(const QModelIndex &index, int role) const
 }
 
 TStringGrid::TStringGrid(TWinControl *parent)
-    : CopyableView<QTableView>(nullptr), TControl(*this, parent, true)
+    : CopyableView<QTableView>(nullptr), TControl(*this, ClientOf(parent), true)
 {
     setModel(&cells_);
     horizontalHeader()->hide();

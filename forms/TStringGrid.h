@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class TWinControl;
+
 // The cells of a string grid, kept as plain strings in one vector, row by row. The view is told
 // of the cells changed since the last pass of the event loop as one range.
 class TStringGridCells : public QAbstractTableModel
