@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Colors.h"
 #include "Events.h"
-#include "Graphics.h"
+#include "Fonts.h"
 
 #include <QPointer>
 #include <QRect>
