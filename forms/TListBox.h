@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnnouncedView.h"
 #include "Copying.h"
 #include "TControl.h"
 #include "ViewNotice.h"
@@ -44,7 +45,7 @@ private:
 // mouse or the keyboard, not when the program empties the list. Input reaches the view only
 // once it knows every line: a click or key that was queued behind a fill meets the new lines.
 // Copying takes the selected line, or every line, one a line.
-class TListBox : public CopyableView<QListView>, public TControl
+class TListBox : public CopyableView<AnnouncedView<QListView>>, public TControl
 {
 public:
     explicit TListBox(TWinControl *parent);
@@ -65,7 +66,6 @@ protected:
     bool viewportEvent(QEvent *event) override;
     void selectionChanged(const QItemSelection &selected,
                           const QItemSelection &deselected) override;
-    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     TListBoxStrings items_;

@@ -125,7 +125,7 @@ QVariant TStringGridCells::data(const QModelIndex &index, int role) const
 }
 
 TStringGrid::TStringGrid(TWinControl *parent)
-    : CopyableView<QTableView>(nullptr), TControl(*this, ClientOf(parent), true)
+    : CopyableView<AnnouncedView<QTableView>>(nullptr), TControl(*this, ClientOf(parent), true)
 {
     setModel(&cells_);
     horizontalHeader()->hide();
@@ -175,7 +175,7 @@ void TStringGrid::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
-    CopyableView<QTableView>::keyPressEvent(event);
+    CopyableView::keyPressEvent(event);
 }
 
 std::string TStringGrid::SelectionText()
@@ -243,16 +243,4 @@ std::string TStringGrid::AllText()
         }
     }
     return text;
-}
-
-// QTableView's own versions of the next two tell a screen reader of cells by an index of its own
-// scheme; our accessible interface names the cell itself.
-void TStringGrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
-{
-    QAbstractItemView::selectionChanged(selected, deselected);
-}
-
-void TStringGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
-{
-    QAbstractItemView::currentChanged(current, previous);
 }

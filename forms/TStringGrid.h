@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnnouncedView.h"
 #include "Copying.h"
 #include "TControl.h"
 #include "ViewNotice.h"
@@ -63,7 +64,7 @@ enum TScrollStyle { ssNone, ssVertical };
 // with a click or an arrow key a block of cells, Ctrl+A every cell. Copying takes the selected
 // cells, or every used row under a line of the column names, and never a row below the used
 // ones.
-class TStringGrid : public CopyableView<QTableView>, public TControl
+class TStringGrid : public CopyableView<AnnouncedView<QTableView>>, public TControl
 {
 public:
     explicit TStringGrid(TWinControl *parent);
@@ -91,9 +92,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void selectionChanged(const QItemSelection &selected,
-                          const QItemSelection &deselected) override;
-    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     TStringGridCells cells_;
