@@ -24,6 +24,9 @@ if [ "$purpose" = test ]; then
     packages+=(orca speech-dispatcher speech-dispatcher-espeak-ng locales)
     # A desktop's dark palette for the real window: Qt's qt6ct platform theme and its schemes.
     packages+=(qt6ct)
+    # The GNOME desktops of the real-window tests: Qt's GTK 3 platform theme, which Qt picks
+    # there, and GTK's Adwaita themes, light and dark.
+    packages+=(qt6-gtk-platformtheme gnome-themes-extra)
 fi
 
 missing=()

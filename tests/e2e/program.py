@@ -131,20 +131,37 @@ class Program:
         ids = found.split()
         return ids[0] if len(ids) == 1 else None
 
-    def _find_application(self):
-        self._check_running()
+    def applications(self):
+        """The applications on the accessibility bus that are this process."""
+        found = []
         for app in pyatspi.Registry.getDesktop(0):
             try:
                 if app is not None and app.get_process_id() == self.process.pid:
-                    return app
+                    found.append(app)
             except Exception:  # an application that went away while we looked
                 continue
+        return found
+
+    def _find_application(self):
+        """The application that holds the window, also where the process has more than one
+        (the tests of the start state count them)."""
+        self._check_running()
+        for app in self.applications():
+            if self._frame_of(app) is not None:
+                return app
         return None
 
     def _find_frame(self):
-        for child in self.app:
-            if child is not None and child.name == CAPTION:
-                return child
+        return self._frame_of(self.app)
+
+    @staticmethod
+    def _frame_of(app):
+        try:
+            for child in app:
+                if child is not None and child.name == CAPTION:
+                    return child
+        except Exception:  # an application that went away while we looked
+            pass
         return None
 
     def running(self):

@@ -12,7 +12,7 @@ import sys
 import time
 import traceback
 
-from xsession import SessionError
+from xsession import SessionError, chosen_desktop
 
 ENDING_SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
 
@@ -27,8 +27,13 @@ def _abort(signum, _frame):
 
 def paths(argv):
     """The program under test (argv[1]) and the artifacts folder (argv[2], else FELD_ARTIFACTS,
-    else ./artifacts), as absolute paths."""
+    else ./artifacts), as absolute paths. A run on another desktop than the bare session has a
+    folder of its own in there, so that runs on several desktops side by side keep their logs
+    apart."""
     artifacts = argv[2] if len(argv) > 2 else os.environ.get("FELD_ARTIFACTS", "artifacts")
+    desktop = chosen_desktop()
+    if desktop.name != "bare":
+        artifacts = os.path.join(artifacts, "desktop-" + desktop.name)
     return os.path.abspath(argv[1]), os.path.abspath(artifacts)
 
 
@@ -44,6 +49,7 @@ def run(session, deadline, cases, cleanup=None, figures=()):
     signal.alarm(deadline)
     try:
         session.start()
+        print(f"desktop {session.desktop.name}")
         for key in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
             if key in session.env:
                 os.environ[key] = session.env[key]

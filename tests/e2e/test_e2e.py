@@ -16,7 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import runner  # noqa: E402
-from xsession import Session, SessionError  # noqa: E402
+from xsession import Session, SessionError, chosen_desktop  # noqa: E402
 
 # Filled in by main() once the session's buses exist: pyatspi connects when first imported.
 pyatspi = None
@@ -183,6 +183,8 @@ class Suite:
         check_equal((w.cell(0, 0), w.cell(1, 9999)), ("", ""), "empty table cells")
         check_equal(w.position.name, "0", "Label1")
         check_equal(run.focused(), TAB_ORDER[0], "focus at start")
+        # A desktop theme's toolkit must not put an application of its own beside the window.
+        check_equal(len(run.applications()), 1, "applications of the process on the bus")
 
     def test_accessible_names(self):
         run, w = self.window()
@@ -234,8 +236,9 @@ class Suite:
 
     # Real keys and clicks from a fresh start, the focus each leaves and the fill Enter then
     # runs: the random fill from any control that is not a button, however the focus got
-    # there; the focused button's own fill on a button.
+    # there, and the check box stays as it is; the focused button's own fill on a button.
     FOCUS_PATHS = [
+        ("Tab", TAB_ORDER[1], "Zufallszahlen"),
         ("Tab Tab shift+Tab shift+Tab", TAB_ORDER[0], "Zufallszahlen"),
         ("Tab Tab Tab shift+Tab shift+Tab shift+Tab", TAB_ORDER[0], "Zufallszahlen"),
         ("Tab " * 6, TAB_ORDER[6], "Zufallszahlen"),
@@ -279,9 +282,36 @@ class Suite:
         run.key("Return")
         self.wait_for_fill(run, w, fill, 10)
         check_equal(run.focused(), focus, f"focus after {path!r}, Enter")
+        check_equal(w.state()["checked"], before["checked"], f"check box after {path!r}, Enter")
         defaults = [name for name, button in w.buttons.items()
                     if pyatspi.STATE_IS_DEFAULT in program.states(button)]
         check_equal(defaults, ["Zufallszahlen"], f"default buttons after {path!r}, Enter")
+
+    def test_space_presses_focused_control(self):
+        """Space unticks and ticks the check box and presses the focused button."""
+        run, w = self.window(fresh=True)
+        self.focus(run, TAB_ORDER[1])
+        for expected in (False, True):
+            run.key("space")
+            run.settle()
+            check_equal(w.state()["checked"], expected, "check box after Space")
+        check_equal(w.line_count(), 0, "list lines after Space on the check box")
+        self.focus(run, TAB_ORDER[3])
+        run.key("space")
+        self.wait_for_fill(run, w, "Aufsteigend", 10)
+        check_equal(run.focused(), TAB_ORDER[3], "focus after Space on Aufsteigend")
+
+    def test_track_click_pages(self):
+        """A click in a scroll bar's track moves the thumb a page towards the click, as a desktop
+        scroll bar does, not to where the click was."""
+        run, w = self.window(fresh=True)
+        x, y, width, height = program.extents(w.count_bar)
+        run.click_at(x + width - height - 4, y + height // 2)  # right of the thumb, at 100
+        program.wait_until(lambda: program.value_of(w.count_bar) != 100.0, 5,
+                           "the count bar to move")
+        run.settle()
+        check_equal(program.value_of(w.count_bar), 600.0, "count bar after a click in its track")
+        check_equal(program.text_of(w.count_edit), "600", "count read-out")
 
     def test_list_selection_by_keyboard(self):
         run, w = self.window()
@@ -444,40 +474,47 @@ class Suite:
         sx, sy, sw, sh = program.extents(w.status_bar)
         check_equal((sy + sh, sw), (y + height, width), "status bar at full size")
 
-    # Qt's own context menus, opened with the Menu key: the focused control and the items the
-    # menu may offer, in German. The edit box's undo items are disabled in a fresh window, and
-    # Down skips them.
+    # Qt's own context menus, opened with the Menu key or Shift+F10: the focused control and
+    # the items the menu may offer, in German. The edit box's undo items are disabled in a fresh
+    # window, and Down skips them.
+    EDIT_MENU = ["Rückgängig\tStrg+Z", "Wiederherstellen\tStrg+Y", "Ausschneiden\tStrg+X",
+                 "Kopieren\tStrg+C", "Einfügen\tStrg+V", "Löschen", "Alles auswählen\tStrg+A"]
+    BAR_MENU = ["Hierher scrollen", "Linker Rand", "Rechter Rand", "Eine Seite nach links",
+                "Eine Seite nach rechts", "Nach links scrollen", "Nach rechts scrollen"]
     QT_MENUS = [
-        (9, ["Rückgängig\tStrg+Z", "Wiederherstellen\tStrg+Y", "Ausschneiden\tStrg+X",
-             "Kopieren\tStrg+C", "Einfügen\tStrg+V", "Löschen", "Alles auswählen\tStrg+A"]),
-        (0, ["Hierher scrollen", "Linker Rand", "Rechter Rand", "Eine Seite nach links",
-             "Eine Seite nach rechts", "Nach links scrollen", "Nach rechts scrollen"]),
+        (9, "Menu", EDIT_MENU),
+        (0, "Menu", BAR_MENU),
+        (9, "shift+F10", EDIT_MENU),
+        (8, "shift+F10", BAR_MENU),
     ]
 
     def test_qt_menus_are_german(self):
         faults = []
-        for stop, offered in self.QT_MENUS:
+        for stop, opener, offered in self.QT_MENUS:
             run, w = self.window(fresh=True)
             self.focus(run, TAB_ORDER[stop])
             before = w.state()
             with program.FocusWatch() as watch:
-                run.key("Menu")
+                run.key(opener)
                 run.settle()
                 # Down walks the enabled items and wraps; the menu's first item comes again.
                 items = []
-                for _ in range(len(offered) + 1):
-                    run.key("Down")
-                    role, name = watch.wait_for_next()
-                    if (role, name) == ("menu item", items[0] if items else None):
-                        break
-                    items.append(name)
+                try:
+                    for _ in range(len(offered) + 1):
+                        run.key("Down")
+                        role, name = watch.wait_for_next()
+                        if (role, name) == ("menu item", items[0] if items else None):
+                            break
+                        items.append(name)
+                except SessionError:
+                    pass  # no menu: Down went to the control
                 run.key("Escape")
                 run.settle()
                 watch.pump(0.2)
-            label = f"menu of {TAB_ORDER[stop][1]!r}"
+            label = f"{opener} menu of the {TAB_ORDER[stop][0]} {TAB_ORDER[stop][1]!r}"
             if not items or any(item not in offered for item in items):
                 faults.append(f"{label}: items {items}, expected some of {offered}")
-            if stop == 0 and items != offered:
+            if offered is self.BAR_MENU and items != offered:
                 faults.append(f"{label}: items {items}, expected {offered}")
             if run.focused() != TAB_ORDER[stop] or w.state() != before:
                 faults.append(f"{label}: Escape did not leave the window as it was")
@@ -514,11 +551,36 @@ class Suite:
                 faults.append(f"{path!r}: exit status {status} after Ctrl+Q")
         check(not faults, "\n".join(faults))
 
-    def test_alt_c_ends_with_status_0(self):
-        run, w = self.window()
-        run.key("alt+c")
-        check_equal(run.wait_exit(10), 0, "exit status after Alt+C")
-        self.current = None
+    # Alt+C from a control that takes typed letters and one that does not, C alone on a button
+    # and on the check box, each from a fresh start.
+    CLOSE_LETTER_PATHS = [
+        ("alt+c", TAB_ORDER[0]),
+        ("Tab " * 9 + "alt+c", TAB_ORDER[9]),
+        ("Tab Tab c", TAB_ORDER[2]),
+        ("Tab c", TAB_ORDER[1]),
+    ]
+
+    def test_close_letter_ends_with_status_0(self):
+        faults = []
+        for path, focus in self.CLOSE_LETTER_PATHS:
+            run, w = self.window(fresh=True)
+            *moves, letter = path.split()
+            if moves:
+                run.key(*moves)
+                run.settle()
+            if run.focused() != focus:
+                faults.append(f"{path!r}: focus {run.focused()}, expected {focus}")
+                continue
+            run.key(letter)
+            try:
+                status = run.wait_exit(10)
+            except subprocess.TimeoutExpired:
+                faults.append(f"{path!r}: the program still runs")
+                continue
+            self.current = None
+            if status != 0:
+                faults.append(f"{path!r}: exit status {status}")
+        check(not faults, "\n".join(faults))
 
     def test_close_box_ends_with_status_0(self):
         run = self.start(name="feldoperationen-closebox")
@@ -605,31 +667,49 @@ TESTS = [
     "test_enter_after_start_fills_ten_random_values",
     "test_tab_order",
     "test_enter_after_focus_paths",
+    "test_space_presses_focused_control",
     "test_list_selection_by_keyboard",
+    "test_track_click_pages",
     "test_copy_to_clipboard",
     "test_fills_of_10000_elements",
     "test_fish_button_changes_nothing",
     "test_small_window_scrolls_and_keeps_status_bar",
     "test_qt_menus_are_german",
     "test_ctrl_q_ends_with_status_0",
-    "test_alt_c_ends_with_status_0",
+    "test_close_letter_ends_with_status_0",
     "test_close_box_ends_with_status_0",
     "test_fill_speed_with_and_without_screen_reader",
 ]
 
+# What a desktop theme can change, run on every desktop besides the bare session: the keys and
+# the focus, copying, Qt's own menus, the scroll bars' clicks.
+DESKTOP_TESTS = [
+    "test_start_state",
+    "test_enter_after_start_fills_ten_random_values",
+    "test_tab_order",
+    "test_enter_after_focus_paths",
+    "test_space_presses_focused_control",
+    "test_track_click_pages",
+    "test_copy_to_clipboard",
+    "test_qt_menus_are_german",
+    "test_close_letter_ends_with_status_0",
+]
 
-# The run normally takes well under a minute; past this it stops itself, cleaning up, before
+# The run normally takes about three minutes; past this it stops itself, cleaning up, before
 # CTest's own timeout would kill it.
-DEADLINE_SECONDS = 240
+DEADLINE_SECONDS = 360
 
 
-def main(argv, suite_class=Suite, tests=TESTS, logs="e2e-logs"):
-    """Runs the tests of suite_class named in tests (all, or those matching an argument after
-    the artifacts folder) in one session, whose logs go to the folder logs."""
+def main(argv, suite_class=Suite, tests=TESTS, logs="e2e-logs", desktop_tests=DESKTOP_TESTS):
+    """Runs the tests of suite_class named in tests, or on a desktop other than the bare session
+    those in desktop_tests (all, or those matching an argument after the artifacts folder), in
+    one session, whose logs go to the folder logs."""
     if len(argv) < 2:
         print(__doc__)
         return 2
     executable, artifacts = runner.paths(argv)
+    if chosen_desktop().name != "bare":
+        tests = desktop_tests
     selected = [name for name in tests if not argv[3:] or any(a in name for a in argv[3:])]
     suite = suite_class(executable, artifacts)
     suite.session = Session(os.path.join(artifacts, logs))

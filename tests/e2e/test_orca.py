@@ -319,6 +319,29 @@ class OrcaSuite(e2e.Suite):
                     "the clipboard after Alle kopieren")
 
     @once_more_if_speech_crashed
+    def test_qt_menus_spoken_after_shift_f10(self):
+        """Shift+F10 opens Qt's own menus of the count bar and of Edit3, as the Menu key does,
+        and Orca names their items as Down reaches them; Escape leaves the bar where it was."""
+        run, w = self.fresh()
+        # (keys to the control, the control, the first item that can be chosen); Tab selects
+        # Edit3's text.
+        steps = [("", "the count bar", "Hierher scrollen"), ("Tab " * 9, "Edit3", "Ausschneiden")]
+        faults = []
+        for moves, control, item in steps:
+            if moves:
+                self.say(run, moves, lambda s: "Text" in s)
+            self.say(run, "shift+F10", lambda s: True)
+            try:
+                said = self.say(run, "Down", lambda s, i=item: word(i).search(s) is not None,
+                                f"Orca to name the menu item {item!r}")
+                self.record(f"Shift+F10 menu of {control}, Down", said)
+            except AssertionError as fault:
+                faults.append(f"Shift+F10 on {control}, Down: {fault}")
+            self.say(run, "Escape", lambda s: True)
+        check(not faults, "\n".join(faults))
+        check_equal(e2e.program.value_of(w.count_bar), 100.0, "count bar after its menu")
+
+    @once_more_if_speech_crashed
     def test_readouts_reachable_from_the_scroll_bars(self):
         """Each scroll bar's read-out is spoken with it: the count bar's 10 beside its 100."""
         run, w = self.fresh()
@@ -371,9 +394,18 @@ TESTS = [
     "test_label1_spoken_after_keyboard_selection",
     "test_table_column_names_and_current_cell",
     "test_copy_menu_items_spoken",
+    "test_qt_menus_spoken_after_shift_f10",
     "test_readouts_reachable_from_the_scroll_bars",
     "test_flat_review_time",
 ]
 
+# What a desktop theme can change for a screen-reader user, run on every desktop besides the
+# bare session: Enter, the default button, the context menus.
+DESKTOP_TESTS = [
+    "test_enter_on_non_buttons_after_tabbing_past_the_buttons",
+    "test_copy_menu_items_spoken",
+    "test_qt_menus_spoken_after_shift_f10",
+]
+
 if __name__ == "__main__":
-    sys.exit(e2e.main(sys.argv, OrcaSuite, TESTS, "orca-logs"))
+    sys.exit(e2e.main(sys.argv, OrcaSuite, TESTS, "orca-logs", DESKTOP_TESTS))

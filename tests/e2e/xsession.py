@@ -17,6 +17,9 @@ import tempfile
 import time
 
 MARKER = "FELD_E2E_SESSION"
+# Names the desktop of the sessions a test run starts (see DESKTOPS); none is the bare session.
+DESKTOP_VARIABLE = "FELD_DESKTOP"
+QT6CT_DARK_SCHEME = "/usr/share/qt6ct/colors/darker.conf"
 _PR_SET_PDEATHSIG = 1
 _libc = ctypes.CDLL(None, use_errno=True)
 
@@ -42,8 +45,62 @@ def wait_for(predicate, timeout, what, interval=0.05):
         time.sleep(interval)
 
 
+def qt6ct_config(dark):
+    """qt6ct's configuration: its "darker" colour scheme, or none (the style's own palette)."""
+    return ("[Appearance]\n"
+            f"color_scheme_path={QT6CT_DARK_SCHEME}\n"
+            f"custom_palette={'true' if dark else 'false'}\n"
+            "style=Fusion\n"
+            "standard_dialogs=default\n")
+
+
+class Desktop:
+    """What a desktop hands every program of its session: environment entries, and settings
+    files by their path below the session's configuration folder (XDG_CONFIG_HOME)."""
+
+    def __init__(self, name, env=None, files=None, dark=False):
+        self.name = name
+        self.env = dict(env or {})
+        self.files = dict(files or {})
+        self.dark = dark
+
+    def apply(self, env):
+        for path, text in self.files.items():
+            full = os.path.join(env["XDG_CONFIG_HOME"], path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w") as settings:
+                settings.write(text)
+        env.update(self.env)
+
+
+# The desktops users run the program on. On GNOME, Xfce, Cinnamon and MATE Qt picks its GTK 3
+# platform theme by itself, which brings the GTK theme's palette, fonts and key rules; a dark
+# GTK theme is asked for by GTK_THEME or in GTK's settings.ini. qt6ct is a Qt platform theme
+# chosen by QT_QPA_PLATFORMTHEME.
+DESKTOPS = {desktop.name: desktop for desktop in (
+    Desktop("bare"),  # a window manager alone: no desktop, no platform theme
+    Desktop("gtk-light", {"XDG_CURRENT_DESKTOP": "GNOME"}),
+    Desktop("gtk-dark", {"XDG_CURRENT_DESKTOP": "GNOME", "GTK_THEME": "Adwaita:dark"},
+            dark=True),
+    Desktop("gtk-dark-settings", {"XDG_CURRENT_DESKTOP": "GNOME"},
+            {"gtk-3.0/settings.ini": "[Settings]\ngtk-application-prefer-dark-theme=1\n"},
+            dark=True),
+    Desktop("qt6ct-dark", {"QT_QPA_PLATFORMTHEME": "qt6ct"},
+            {"qt6ct/qt6ct.conf": qt6ct_config(dark=True)}, dark=True),
+)}
+
+
+def chosen_desktop():
+    """The desktop FELD_DESKTOP names, the bare session where it names none."""
+    name = os.environ.get(DESKTOP_VARIABLE) or "bare"
+    if name not in DESKTOPS:
+        raise SessionError(f"{DESKTOP_VARIABLE}={name}: no such desktop ({', '.join(DESKTOPS)})")
+    return DESKTOPS[name]
+
+
 class Session:
-    """An X session on an Xvfb screen of `screen` pixels, "WIDTHxHEIGHT"."""
+    """An X session on an Xvfb screen of `screen` pixels, "WIDTHxHEIGHT", on the desktop that
+    FELD_DESKTOP names."""
 
     TOOLS = ("Xvfb", "openbox", "dbus-daemon", "xdotool", "xprop")
     SESSION_TYPE = "x11"
@@ -51,6 +108,7 @@ class Session:
     def __init__(self, log_dir, screen="1280x1024"):
         self.log_dir = log_dir
         self.screen = screen
+        self.desktop = chosen_desktop()
         self.token = secrets.token_hex(8)
         self.tmp = None
         self.env = None
@@ -86,6 +144,7 @@ class Session:
                 "LC_ALL": "C.UTF-8",
             }
         )
+        self.desktop.apply(env)
         self.env = env
         try:
             self._start_display()

@@ -1,11 +1,12 @@
-"""The window under a dark desktop theme, in a real X session: Qt's qt6ct platform theme with its
-"darker" colour scheme from the start, then the scheme switched off and on again while the
-program runs (qt6ct watches its configuration file). The texts in the design's own colours,
-"... meine Funktion" (maroon) and Label1 (green), are read from the screen's pixels against the
-face they stand on: at least 4.5:1 in their own hue under the dark scheme, exactly as designed
-in the style's own light palette. The list's yellow lines on navy stay as they are throughout.
+"""The window's colours on the session's desktop (FELD_DESKTOP), in a real X session. The texts
+in the design's own colours, "... meine Funktion" (maroon) and Label1 (green), are read from the
+screen's pixels against the face they stand on: at least 4.5:1 in their own hue on a dark
+desktop, exactly as designed on a light one, whose faces are Qt's own. The list's yellow lines on
+navy stay as they are throughout. Under qt6ct, whose "darker" scheme the program starts with,
+the scheme is then switched off and on again while the program runs (qt6ct watches its
+configuration file).
 
-Usage: test_dark_theme.py <program> [<artifacts folder>]
+Usage: test_colours.py <program> [<artifacts folder>]
 Prints one line per case and, last, "N passed, N failed". Exits 0 only when all passed.
 """
 
@@ -19,13 +20,12 @@ sys.path.insert(0, HERE)
 
 from test_e2e import check, check_equal  # noqa: E402
 import runner  # noqa: E402
-from xsession import Session  # noqa: E402
+from xsession import Session, qt6ct_config  # noqa: E402
 
 # Imported once the session's buses exist: pyatspi connects when first imported.
 pyatspi = None
 program = None
 
-DARK_SCHEME = "/usr/share/qt6ct/colors/darker.conf"
 # The texts in the design's colours: how each is found on the accessibility bus (its role and
 # name or description), the colour it was designed in.
 FIXED_TEXTS = {
@@ -92,28 +92,21 @@ class Suite:
     def __init__(self, executable, artifacts):
         self.executable = executable
         self.artifacts = artifacts
-        self.session = Session(os.path.join(artifacts, "e2e-logs-dark-theme"))
+        self.session = Session(os.path.join(artifacts, "e2e-logs-colours"))
         self.figures = []
         self.run = None
 
-    def write_config(self, dark):
-        """qt6ct's configuration: the darker scheme, or no scheme (the style's own palette)."""
-        folder = os.path.join(self.session.env["XDG_CONFIG_HOME"], "qt6ct")
-        os.makedirs(folder, exist_ok=True)
-        text = ("[Appearance]\n"
-                f"color_scheme_path={DARK_SCHEME}\n"
-                f"custom_palette={'true' if dark else 'false'}\n"
-                "style=Fusion\n"
-                "standard_dialogs=default\n")
-        path = os.path.join(folder, "qt6ct.conf")
+    def write_qt6ct_config(self, dark):
+        """qt6ct's configuration, which it reads again when the file changes."""
+        path = os.path.join(self.session.env["XDG_CONFIG_HOME"], "qt6ct", "qt6ct.conf")
         with open(path + ".new", "w") as config:
-            config.write(text)
+            config.write(qt6ct_config(dark))
         os.replace(path + ".new", path)
 
     def measure(self, shot):
         """(text, face, contrast) of each fixed text and of the list ("list") as the screen
         shows them now."""
-        path = os.path.join(self.artifacts, f"dark-theme-{shot}.png")
+        path = os.path.join(self.artifacts, f"colours-{shot}.png")
         self.session.run(["import", "-window", "root", path])
         found = {}
         for label, (role, match, designed) in {**FIXED_TEXTS, "list": LIST}.items():
@@ -151,26 +144,32 @@ class Suite:
             check(ratio >= 4.5, f"{palette}: {label} {hex_of(text)} on {hex_of(face)} stands "
                                 f"at {ratio:.2f}:1")
 
-    def dark_scheme_at_start(self):
-        self.write_config(dark=True)
-        self.run = program.Program(self.session, self.executable,
-                                   env={"QT_QPA_PLATFORMTHEME": "qt6ct"}).start()
-        self.run.key("Return")  # ten random lines in the list
-        lines = self.run.find(pyatspi.ROLE_LIST, "Feldelemente").queryTable()
-        program.wait_until(lambda: lines.nRows == 10, 10, "ten lines after the fill")
-        self.check_readable("qt6ct darker at start", self.wait_for_face("darker-start", True))
-
-    def light_palette_at_run_time(self):
-        self.write_config(dark=False)
-        found = self.wait_for_face("light", False)
-        self.note_and_check_list("style's light palette at run time", found)
+    def check_as_designed(self, palette, found):
+        self.note_and_check_list(palette, found)
         for label, (_, _, designed) in FIXED_TEXTS.items():
             text, face, _ = found[label]
             check_equal(hex_of(text), hex_of(designed), f"{label}'s colour on {hex_of(face)}")
 
+    def colours_at_start(self):
+        self.run = program.Program(self.session, self.executable).start()
+        self.run.click(self.run.find(pyatspi.ROLE_PUSH_BUTTON, "Zufallszahlen"))  # ten lines
+        lines = self.run.find(pyatspi.ROLE_LIST, "Feldelemente").queryTable()
+        program.wait_until(lambda: lines.nRows == 10, 10, "ten lines after the fill")
+        desktop = self.session.desktop
+        found = self.wait_for_face("start", desktop.dark)
+        (self.check_readable if desktop.dark else self.check_as_designed)(
+            f"{desktop.name} at start", found)
+
+    def light_palette_at_run_time(self):
+        self.write_qt6ct_config(dark=False)
+        self.check_as_designed("style's light palette at run time",
+                               self.wait_for_face("light", False))
+
     def dark_scheme_again(self):
-        self.write_config(dark=True)
+        self.write_qt6ct_config(dark=True)
         self.check_readable("qt6ct darker again", self.wait_for_face("darker-again", True))
+
+    def ends_by_alt_c(self):
         self.run.key("alt+c")
         check_equal(self.run.wait_exit(10), 0, "exit status after Alt+C")
 
@@ -189,9 +188,11 @@ def main(argv):
     def cases(atspi_module, program_module):
         global pyatspi, program
         pyatspi, program = atspi_module, program_module
-        return [("dark scheme at start", suite.dark_scheme_at_start),
-                ("light palette at run time", suite.light_palette_at_run_time),
-                ("dark scheme again at run time", suite.dark_scheme_again)]
+        cases = [("colours at start", suite.colours_at_start)]
+        if suite.session.desktop.name == "qt6ct-dark":
+            cases += [("light palette at run time", suite.light_palette_at_run_time),
+                      ("dark scheme again at run time", suite.dark_scheme_again)]
+        return cases + [("ends by Alt+C", suite.ends_by_alt_c)]
 
     return runner.run(suite.session, DEADLINE_SECONDS, cases, suite.stop, suite.figures)
 
