@@ -2,7 +2,7 @@
 
 #include "CommandLine.h"
 #include "Events.h"
-#include "Graphics.h"
+#include "Fonts.h"
 #include "StartupMessages.h"
 #include "Translations.h"
 

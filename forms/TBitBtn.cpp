@@ -1,6 +1,7 @@
 #include "TBitBtn.h"
 
 #include "Events.h"
+#include "TWinControl.h"
 
 #include <QGuiApplication>
 #include <QIconEngine>
@@ -92,7 +93,8 @@ void DrawOpenDoor(QPainter &painter, const QPalette &palette)
 
 } // namespace
 
-TBitBtn::TBitBtn(TWinControl *parent) : QPushButton(nullptr), TControl(*this, parent, true)
+TBitBtn::TBitBtn(TWinControl *parent)
+    : QPushButton(nullptr), TControl(*this, ClientOf(parent), true)
 {
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, [this] { Clicked(); });
@@ -124,10 +126,10 @@ void TBitBtn::SetCaption(const std::string &caption)
 void TBitBtn::Clicked()
 {
     if (kind_ == bkOK) {
-        SetFormModalResult(mrOk);
+        SetWindowModalResult(mrOk);
     }
     if (kind_ == bkClose) {
-        CloseForm();
+        CloseWindow();
     }
     FireEvent(OnClick, this);
 }

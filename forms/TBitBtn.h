@@ -6,6 +6,8 @@
 
 #include <string>
 
+class TWinControl;
+
 enum TBitBtnKind {
     bkCustom, // a plain button
     bkOK,     // check-mark glyph; a default button; sets the form's modal result to OK
@@ -29,7 +31,10 @@ public:
     void SetKind(TBitBtnKind kind);
     void SetCaption(const std::string &caption);
     std::string Caption() const { return text().toStdString(); }
-    bool IsDefaultButton() const { return kind_ == bkOK; }
+    bool IsButton() const override { return true; }
+    bool IsDefaultButton() const override { return kind_ == bkOK; }
+    void Click() override { click(); }
+    void SetClickedByEnter(bool clicked) override { setDefault(clicked); }
 
     TNotifyEvent OnClick;
 

@@ -1,6 +1,10 @@
 #include "TCheckBox.h"
 
-TCheckBox::TCheckBox(TWinControl *parent) : QCheckBox(nullptr), TControl(*this, parent, true) {}
+#include "TWinControl.h"
+
+TCheckBox::TCheckBox(TWinControl *parent)
+    : QCheckBox(nullptr), TControl(*this, ClientOf(parent), true)
+{}
 
 void TCheckBox::SetCaption(const std::string &caption)
 {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+class TWinControl;
+
 // A check box; it grows to the right where its caption needs more room than designed.
 class TCheckBox : public QCheckBox, public TControl
 {

@@ -1,8 +1,5 @@
 #include "TControl.h"
 
-#include "TForm.h"
-#include "TWinControl.h"
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -21,13 +18,23 @@ int Scaled(int designPixels)
     return static_cast<int>(std::lround(designPixels * DesignScale()));
 }
 
-TControl::TControl(QWidget &widget, TWinControl *parent, bool tabStop)
-    : widget_(widget), parent_(parent), tabStop_(tabStop)
+TControl::TControl(QWidget &widget, QWidget *placedIn, bool tabStop)
+    : widget_(widget), tabStop_(tabStop)
 {
     widget_.setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::NoFocus);
-    if (parent_ != nullptr) {
-        widget_.setParent(&parent_->ClientWidget());
+    if (placedIn != nullptr) {
+        widget_.setParent(placedIn);
     }
+}
+
+TControl *TControl::Parent() const
+{
+    for (QWidget *above = widget_.parentWidget(); above != nullptr; above = above->parentWidget()) {
+        if (auto *control = dynamic_cast<TControl *>(above)) {
+            return control;
+        }
+    }
+    return nullptr;
 }
 
 void TControl::SetBounds(int left, int top, int width, int height)
@@ -90,77 +97,16 @@ void TControl::TextChanged(const QString &text)
     }
 }
 
-TForm *TControl::Form() const
+void TControl::SetWindowModalResult(TModalResult result)
 {
-    return dynamic_cast<TForm *>(widget_.window());
-}
-
-void TControl::SetFormModalResult(TModalResult result)
-{
-    if (TForm *form = Form()) {
-        form->SetModalResult(result);
+    if (TControl *parent = Parent()) {
+        parent->SetWindowModalResult(result);
     }
 }
 
-void TControl::CloseForm()
+void TControl::CloseWindow()
 {
-    if (TForm *form = Form()) {
-        form->Close();
+    if (TControl *parent = Parent()) {
+        parent->CloseWindow();
     }
-}
-
-namespace {
-
-// The controls among a widget's Qt children, in the order they became its children.
-void AppendControlsOf(const QWidget &widget, std::vector<TControl *> &controls)
-{
-    for (QObject *child : widget.children()) {
-        if (auto *control = dynamic_cast<TControl *>(child)) {
-            controls.push_back(control);
-        }
-    }
-}
-
-} // namespace
-
-std::vector<TControl *> TWinControl::Controls() const
-{
-    std::vector<TControl *> controls;
-    AppendControlsOf(ClientWidget(), controls);
-    if (&ClientWidget() != &Widget()) {
-        AppendControlsOf(Widget(), controls);
-    }
-    return controls;
-}
-
-std::vector<TControl *> TWinControl::TabStops() const
-{
-    std::vector<TControl *> ordered = Controls();
-    std::stable_sort(ordered.begin(), ordered.end(), [](const TControl *a, const TControl *b) {
-        return a->TabOrder() < b->TabOrder();
-    });
-    std::vector<TControl *> stops;
-    for (TControl *control : ordered) {
-        if (control->TabStop()) {
-            stops.push_back(control);
-        }
-        if (const auto *container = dynamic_cast<const TWinControl *>(control)) {
-            const auto inner = container->TabStops();
-            stops.insert(stops.end(), inner.begin(), inner.end());
-        }
-    }
-    return stops;
-}
-
-std::vector<TControl *> TWinControl::AllControls() const
-{
-    std::vector<TControl *> all;
-    for (TControl *control : Controls()) {
-        all.push_back(control);
-        if (const auto *container = dynamic_cast<const TWinControl *>(control)) {
-            const auto inner = container->AllControls();
-            all.insert(all.end(), inner.begin(), inner.end());
-        }
-    }
-    return all;
 }

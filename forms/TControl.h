@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Colors.h"
 #include "Events.h"
-#include "Graphics.h"
+#include "Fonts.h"
 
 #include <QPointer>
 #include <QRect>
@@ -9,8 +10,6 @@
 #include <string>
 
 class QWidget;
-class TForm;
-class TWinControl;
 
 // The layout is designed at 96 pixels per inch; on a screen with another logical dpi every
 // position and size is scaled by the same ratio (fonts given in points follow by themselves).
@@ -44,12 +43,22 @@ public:
     // it reads out.
     void SetDescribes(TControl &described, const std::string &prefix);
 
-    TWinControl *Parent() const { return parent_; }
+    // The control this one is placed in: the nearest control among its widget's Qt parents.
+    TControl *Parent() const;
     QWidget &Widget() const { return widget_; }
-    TForm *Form() const;
+
+    // What the form's keys ask of a control (see TForm): a button is clicked by Enter while it
+    // has the focus and by its mnemonic letter, a default button also by Enter on a control
+    // that is no button. Only the button Enter clicks carries Qt's default flag, which screen
+    // readers report.
+    virtual bool IsButton() const { return false; }
+    virtual bool IsDefaultButton() const { return false; }
+    virtual void Click() {}
+    virtual void SetClickedByEnter(bool) {}
 
 protected:
-    TControl(QWidget &widget, TWinControl *parent, bool tabStop);
+    // The widget is placed in placedIn, its parent's client area; none for a window.
+    TControl(QWidget &widget, QWidget *placedIn, bool tabStop);
 
     // Places the widget at its scaled design bounds; self-sizing kinds adjust the result.
     // Runs again whenever the bounds, the font or (for kinds with a caption) the text change.
@@ -58,13 +67,13 @@ protected:
     void ApplyBoundsGrownTo(QSize needed);
     // Kinds with a text call this whenever it changes.
     void TextChanged(const QString &text);
-    // What a button asks of the form it is on; nothing when it is on none.
-    void SetFormModalResult(TModalResult result);
-    void CloseForm();
+    // What a control asks of the window it is on. The window does it (see TForm); any other
+    // control passes it on to its parent, and a control on no window asks nobody.
+    virtual void SetWindowModalResult(TModalResult result);
+    virtual void CloseWindow();
 
 private:
     QWidget &widget_;
-    TWinControl *parent_;
     QRect designBounds_;
     int tabOrder_ = 0;
     bool tabStop_;

@@ -1,8 +1,10 @@
 #include "TEdit.h"
 
+#include "TWinControl.h"
+
 #include <QEvent>
 
-TEdit::TEdit(TWinControl *parent) : QLineEdit(nullptr), TControl(*this, parent, true)
+TEdit::TEdit(TWinControl *parent) : QLineEdit(nullptr), TControl(*this, ClientOf(parent), true)
 {
     connect(this, &QLineEdit::textEdited, this, [this] { Edited(); });
     connect(this, &QLineEdit::textChanged, this,

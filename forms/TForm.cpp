@@ -1,7 +1,6 @@
 #include "TForm.h"
 
 #include "Events.h"
-#include "TBitBtn.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -122,10 +121,10 @@ void TForm::Loaded()
         QWidget::setTabOrder(&stops[i - 1]->Widget(), &stops[i]->Widget());
     }
     // Screen readers name the button that carries Qt's default flag as the one Enter clicks.
-    TBitBtn *enterButton = FirstDefaultButton();
+    TControl *enterButton = FirstDefaultButton();
     for (TControl *control : AllControls()) {
-        if (auto *button = dynamic_cast<TBitBtn *>(control)) {
-            button->setDefault(button == enterButton);
+        if (control->IsButton()) {
+            control->SetClickedByEnter(control == enterButton);
         }
         control->Widget().installEventFilter(this);
     }
@@ -169,12 +168,12 @@ bool TForm::eventFilter(QObject *watched, QEvent *event)
 bool TForm::TakeFormKey(QWidget &receiver, QKeyEvent &event)
 {
     if (IsPlainEnter(event)) {
-        auto *button = dynamic_cast<TBitBtn *>(&receiver);
-        if (button == nullptr) {
+        auto *button = dynamic_cast<TControl *>(&receiver);
+        if (button == nullptr || !button->IsButton()) {
             button = FirstDefaultButton();
         }
         if (button != nullptr) {
-            button->click();
+            button->Click();
         }
         event.accept();
         return true;
@@ -199,7 +198,7 @@ void TForm::keyPressEvent(QKeyEvent *event)
         return;
     }
     const Qt::KeyboardModifiers modifiers = ModifiersBesidesKeypad(*event);
-    TBitBtn *button = nullptr;
+    TControl *button = nullptr;
     if (event->text().size() == 1 && event->text().at(0).isLetterOrNumber() &&
         (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier) {
         button = ButtonWithMnemonic(event->text().at(0));
@@ -209,30 +208,29 @@ void TForm::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
-    button->click();
+    button->Click();
 }
 
-TBitBtn *TForm::FirstDefaultButton() const
+TControl *TForm::FirstDefaultButton() const
 {
     for (TControl *control : AllControls()) {
-        auto *button = dynamic_cast<TBitBtn *>(control);
-        if (button != nullptr && button->IsDefaultButton() && button->isEnabled() &&
-            button->isVisibleTo(this)) {
-            return button;
+        const QWidget &widget = control->Widget();
+        if (control->IsDefaultButton() && widget.isEnabled() && widget.isVisibleTo(this)) {
+            return control;
         }
     }
     return nullptr;
 }
 
-TBitBtn *TForm::ButtonWithMnemonic(QChar letter) const
+TControl *TForm::ButtonWithMnemonic(QChar letter) const
 {
     const QKeySequence wanted(
         QKeyCombination(Qt::AltModifier, Qt::Key(letter.toUpper().unicode())));
     for (TControl *control : AllControls()) {
-        auto *button = dynamic_cast<TBitBtn *>(control);
-        if (button != nullptr && button->isEnabled() && button->isVisible() &&
-            QKeySequence::mnemonic(button->text()) == wanted) {
-            return button;
+        const QWidget &widget = control->Widget();
+        if (control->IsButton() && widget.isEnabled() && widget.isVisible() &&
+            QKeySequence::mnemonic(widget.property("text").toString()) == wanted) {
+            return control;
         }
     }
     return nullptr;

@@ -8,7 +8,6 @@
 
 class QScrollArea;
 class QVBoxLayout;
-class TBitBtn;
 
 // A window's outer bounds moved just enough to lie within a screen's available area; a window
 // wider or taller than the area is put at the area's edge and made no larger than the area.
@@ -55,12 +54,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // What the controls ask of the window.
+    void SetWindowModalResult(TModalResult result) override { SetModalResult(result); }
+    void CloseWindow() override { Close(); }
 
 private:
     // Does what Enter or Shift+F10 pressed on the receiver means; false for any other key.
     bool TakeFormKey(QWidget &receiver, QKeyEvent &event);
-    TBitBtn *FirstDefaultButton() const;
-    TBitBtn *ButtonWithMnemonic(QChar letter) const;
+    TControl *FirstDefaultButton() const;
+    TControl *ButtonWithMnemonic(QChar letter) const;
 
     QVBoxLayout *layout_;
     QScrollArea *scrollArea_;

@@ -1,6 +1,8 @@
 #include "TGroupBox.h"
 
-TGroupBox::TGroupBox(TWinControl *parent) : QGroupBox(nullptr), TWinControl(*this, parent, false) {}
+TGroupBox::TGroupBox(TWinControl *parent)
+    : QGroupBox(nullptr), TWinControl(*this, ClientOf(parent), false)
+{}
 
 void TGroupBox::SetCaption(const std::string &caption)
 {

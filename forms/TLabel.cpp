@@ -1,6 +1,8 @@
 #include "TLabel.h"
 
-TLabel::TLabel(TWinControl *parent) : QLabel(nullptr), TControl(*this, parent, false)
+#include "TWinControl.h"
+
+TLabel::TLabel(TWinControl *parent) : QLabel(nullptr), TControl(*this, ClientOf(parent), false)
 {
     setMargin(0);
     setIndent(0);

@@ -6,6 +6,8 @@
 
 #include <string>
 
+class TWinControl;
+
 enum TAlignment { taLeftJustify, taRightJustify };
 
 // A text that sizes itself to its caption. A right-justified label keeps its right edge, so a

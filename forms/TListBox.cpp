@@ -1,6 +1,7 @@
 #include "TListBox.h"
 
 #include "Events.h"
+#include "TWinControl.h"
 
 #include <QEvent>
 #include <QStyledItemDelegate>
@@ -94,7 +95,7 @@ QVariant TListBoxStrings::data(const QModelIndex &index, int role) const
 }
 
 TListBox::TListBox(TWinControl *parent)
-    : CopyableView<QListView>(nullptr), TControl(*this, parent, true)
+    : CopyableView<AnnouncedView<QListView>>(nullptr), TControl(*this, ClientOf(parent), true)
 {
     setModel(&items_);
     setItemDelegate(new ItemHeightDelegate(this, itemHeight_));
@@ -157,15 +158,8 @@ CopyText TListBox::AllText()
     return {std::move(text)};
 }
 
-// QListView's own versions of the next two tell a screen reader of lines by an index of its own
-// scheme; our accessible interface names the cell itself.
 void TListBox::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
-    QAbstractItemView::selectionChanged(selected, deselected);
+    CopyableView::selectionChanged(selected, deselected);
     FireEvent(OnClick, this);
-}
-
-void TListBox::currentChanged(const QModelIndex &current, const QModelIndex &previous)
-{
-    QAbstractItemView::currentChanged(current, previous);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnnouncedView.h"
 #include "Copying.h"
 #include "TControl.h"
 #include "ViewNotice.h"
@@ -9,6 +10,8 @@
 
 #include <string>
 #include <vector>
+
+class TWinControl;
 
 // The lines of a list box, kept as plain strings in one vector. The view is told of all changes
 // made since the last pass of the event loop at once, or earlier where Publish asks for it, and
@@ -42,7 +45,7 @@ private:
 // mouse or the keyboard, not when the program empties the list. Input reaches the view only
 // once it knows every line: a click or key that was queued behind a fill meets the new lines.
 // Copying takes the selected line, else the current line, or every line, one a line.
-class TListBox : public CopyableView<QListView>, public TControl
+class TListBox : public CopyableView<AnnouncedView<QListView>>, public TControl
 {
 public:
     explicit TListBox(TWinControl *parent);
@@ -63,7 +66,6 @@ protected:
     bool viewportEvent(QEvent *event) override;
     void selectionChanged(const QItemSelection &selected,
                           const QItemSelection &deselected) override;
-    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     TListBoxStrings items_;

@@ -1,6 +1,6 @@
 #include "TPanel.h"
 
-TPanel::TPanel(TWinControl *parent) : QFrame(nullptr), TWinControl(*this, parent, false)
+TPanel::TPanel(TWinControl *parent) : QFrame(nullptr), TWinControl(*this, ClientOf(parent), false)
 {
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Raised);

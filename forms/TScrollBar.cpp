@@ -1,13 +1,14 @@
 #include "TScrollBar.h"
 
 #include "Events.h"
+#include "TWinControl.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
 TScrollBar::TScrollBar(TWinControl *parent)
-    : QScrollBar(Qt::Horizontal, nullptr), TControl(*this, parent, true)
+    : QScrollBar(Qt::Horizontal, nullptr), TControl(*this, ClientOf(parent), true)
 {
     connect(this, &QScrollBar::valueChanged, this, [this] { FireEvent(OnChange, this); });
 }

@@ -4,6 +4,8 @@
 
 #include <QScrollBar>
 
+class TWinControl;
+
 // A horizontal scroll bar and tab stop. OnChange fires once for every change of position, from
 // whatever source: the user (arrows and arrow keys, clicks in the track and Page Up/Down,
 // Home/End, every step of a thumb drag), SetPosition, and a SetMin or SetMax that moves the

@@ -1,6 +1,9 @@
 #include "TStaticText.h"
 
-TStaticText::TStaticText(TWinControl *parent) : QLabel(nullptr), TControl(*this, parent, false)
+#include "TWinControl.h"
+
+TStaticText::TStaticText(TWinControl *parent)
+    : QLabel(nullptr), TControl(*this, ClientOf(parent), false)
 {
     setMargin(0);
     setIndent(0);

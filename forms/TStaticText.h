@@ -6,6 +6,8 @@
 
 #include <string>
 
+class TWinControl;
+
 // A fixed text. Where the run-time font needs more room than the design gave, it grows to the
 // right instead of clipping.
 class TStaticText : public QLabel, public TControl

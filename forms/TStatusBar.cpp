@@ -30,7 +30,7 @@ void TStatusPanel::Place(const QRect &rect)
 }
 
 TStatusBar::TStatusBar(TForm *parent)
-    : QWidget(nullptr), TControl(*this, parent, false), grip_(new QSizeGrip(this)),
+    : QWidget(nullptr), TControl(*this, ClientOf(parent), false), grip_(new QSizeGrip(this)),
       message_(new TStatusMessage(this))
 {
     message_->hide();

@@ -1,5 +1,7 @@
 #include "TStringGrid.h"
 
+#include "TWinControl.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -124,7 +126,7 @@ QVariant TStringGridCells::data(const QModelIndex &index, int role) const
 }
 
 TStringGrid::TStringGrid(TWinControl *parent)
-    : CopyableView<QTableView>(nullptr), TControl(*this, parent, true)
+    : CopyableView<AnnouncedView<QTableView>>(nullptr), TControl(*this, ClientOf(parent), true)
 {
     setModel(&cells_);
     horizontalHeader()->hide();
@@ -174,7 +176,7 @@ void TStringGrid::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
-    CopyableView<QTableView>::keyPressEvent(event);
+    CopyableView::keyPressEvent(event);
 }
 
 CopyText TStringGrid::SelectionText()
@@ -248,16 +250,4 @@ CopyText TStringGrid::AllText()
         }
     }
     return {std::move(text), true};
-}
-
-// QTableView's own versions of the next two tell a screen reader of cells by an index of its own
-// scheme; our accessible interface names the cell itself.
-void TStringGrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
-{
-    QAbstractItemView::selectionChanged(selected, deselected);
-}
-
-void TStringGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
-{
-    QAbstractItemView::currentChanged(current, previous);
 }

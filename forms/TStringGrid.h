@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnnouncedView.h"
 #include "Copying.h"
 #include "TControl.h"
 #include "ViewNotice.h"
@@ -9,6 +10,8 @@
 
 #include <string>
 #include <vector>
+
+class TWinControl;
 
 // The cells of a string grid, kept as plain strings in one vector, row by row. The view is told
 // of the cells changed since the last pass of the event loop as one range.
@@ -61,7 +64,7 @@ enum TScrollStyle { ssNone, ssVertical };
 // with a click or an arrow key a block of cells, Ctrl+A every cell. Copying takes the selected
 // cells, else the current cell, or every used row under a line of the column names, and never a
 // row below the used ones.
-class TStringGrid : public CopyableView<QTableView>, public TControl
+class TStringGrid : public CopyableView<AnnouncedView<QTableView>>, public TControl
 {
 public:
     explicit TStringGrid(TWinControl *parent);
@@ -89,9 +92,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void selectionChanged(const QItemSelection &selected,
-                          const QItemSelection &deselected) override;
-    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     TStringGridCells cells_;

@@ -26,3 +26,6 @@ public:
 protected:
     using TControl::TControl;
 };
+
+// The widget a control made on a container is placed in; none for a control on no container.
+QWidget *ClientOf(const TWinControl *container);

@@ -2,7 +2,7 @@
 """Prints which file of forms/ (and forms/accessibility/) includes which, and the circles among
 their file pairs: A.h with A.cpp is one pair, and a pair that includes a header of a second pair
 that includes, directly or through others, a header of the first lies on a circle. Exits 1 when
-there is a circle.
+there is a circle; the test forms_include_circles runs it.
 
 Usage: forms-include-graph.py [SOURCE_DIR]
 """

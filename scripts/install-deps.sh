@@ -7,8 +7,10 @@ set -euo pipefail
 purpose=${1:-build}
 
 # Qt's German texts (qt6-translations-l10n) are read at run time: the program loads them at start.
+# The tests, built by default, turn accessibility on through Qt's platform interface
+# (qt6-base-private-dev).
 packages=(g++ cmake make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-liberation
-          qt6-translations-l10n)
+          qt6-translations-l10n qt6-base-private-dev)
 if [ "$purpose" = test ]; then
     packages+=(xvfb xauth openbox xdotool x11-utils imagemagick dbus dbus-x11 at-spi2-core
                python3 python3-pyatspi desktop-file-utils appstream dpkg-dev file)

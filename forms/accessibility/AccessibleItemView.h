@@ -18,7 +18,7 @@ class QAbstractItemView;
 //
 // The view's current cell and the cells a selection adds and removes reach the reader as those
 // cells: the interface listens to the view's selection model and focus from its creation on.
-// The view leaves out Qt's own announcements, which name cells by an index of another scheme.
+// The view leaves these to it (AnnouncedView): Qt's own name cells by an index of another scheme.
 class AccessibleItemView : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:

@@ -1,8 +1,8 @@
 // The forms layer on its own: decimal text, the list and grid models, self-sizing texts, error
 // boxes for exceptions that escape a handler and a window that fits its screen.
+#include "Contrast.h"
 #include "ContrastRatio.h"
 #include "Copying.h"
-#include "Graphics.h"
 #include "SysUtils.h"
 #include "TApplication.h"
 #include "TBitBtn.h"
@@ -80,6 +80,8 @@ private slots:
     void scrollBarFiresOnlyOnRealChange();
     void glyphsSharpAndVisible_data();
     void glyphsSharpAndVisible();
+    void contrastRatio_data();
+    void contrastRatio();
     void readableOnFace_data();
     void readableOnFace();
     void scrollBarFiresForEveryChangeOfPosition_data();
@@ -643,6 +645,37 @@ void TestForms::glyphsSharpAndVisible()
              qPrintable(QString("%1 of %2 glyph pixels stand out from the face")
                             .arg(standingOut)
                             .arg(covered)));
+}
+
+void TestForms::contrastRatio_data()
+{
+    QTest::addColumn<QColor>("a");
+    QTest::addColumn<QColor>("b");
+    QTest::addColumn<double>("known"); // 0: only the tests' own formula to compare with
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("maroon on the light face")
+        << QColor(0x80, 0x00, 0x00) << QColor(0xEF, 0xEF, 0xEF) << 0.0;
+    QTest::newRow("yellow on navy") << QColor(Qt::yellow) << QColor(0x00, 0x00, 0x80) << 0.0;
+    QTest::newRow("green on mid-grey")
+        << QColor(0x00, 0x80, 0x00) << QColor(0x80, 0x80, 0x80) << 0.0;
+    QTest::newRow("dark channels, below the curve's bend")
+        << QColor(0x08, 0x05, 0x02) << QColor(0x35, 0x35, 0x35) << 0.0;
+}
+
+// The contrast the colours are kept readable by, against the tests' own formula and, for black
+// on white, against the figure the guidelines give.
+void TestForms::contrastRatio()
+{
+    QFETCH(QColor, a);
+    QFETCH(QColor, b);
+    QFETCH(double, known);
+    const double ratio = ContrastRatio(a, b);
+    QCOMPARE(ContrastRatio(b, a), ratio);
+    QVERIFY2(std::abs(ratio - Contrast(a.rgb(), b.rgb())) < 1e-9,
+             qPrintable(QString::number(ratio)));
+    if (known != 0.0) {
+        QVERIFY2(std::abs(ratio - known) < 1e-9, qPrintable(QString::number(ratio)));
+    }
 }
 
 // The window relies on OnChange for every change of position, whoever makes it: the user, the

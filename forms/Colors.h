@@ -1,10 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-class QColor;
-class QFont;
 class QWidget;
 
 // Colours as 0xRRGGBB, or one of the system colours below, which follow the desktop's palette.
@@ -18,42 +15,12 @@ inline constexpr TColor clWhite = 0xFFFFFF;
 inline constexpr TColor clBtnFace = 0xFF000001;
 inline constexpr TColor clWindowText = 0xFF000002;
 
-struct TFontStyles
-{
-    bool Bold = false;
-    bool Italic = false;
-};
-
-inline constexpr TFontStyles fsBold{true, false};
-inline constexpr TFontStyles fsBoldItalic{true, true};
-
-struct TFont
-{
-    std::string Name;
-    int Size = 8; // points
-    TFontStyles Style;
-    TColor Color = clWindowText;
-};
-
-// A font named in the layout. Where this desktop lacks the face, the metric-compatible free face
-// stands in for it where that is installed, otherwise the desktop's own face of the same kind.
-QFont ToQFont(const TFont &font);
-
-// Tells Qt which free face stands in for which face of the layout. Qt keeps the table for the
-// process; entering it again changes nothing.
-void InstallFontSubstitutes();
-
 // Applies a colour to the roles a control paints its face (background) or text with. A system
 // colour leaves those roles to the desktop's palette, so they change when the desktop's do; the
 // scroll bars of a list or table keep the desktop's colours whatever the control's are. Fixed
 // colours stay on the control when the palette changes at run time, also where a desktop theme
 // hands every widget a palette of its own. A fixed text colour stays as chosen on the faces of
 // Qt's own light palette, on which the layout was drawn; on any other it is kept readable on
-// the face the text stands on (see ReadableOn).
+// the face the text stands on (see ReadableOn, Contrast.h).
 void ApplyBackgroundColor(QWidget &widget, TColor color);
 void ApplyTextColor(QWidget &widget, TColor color);
-
-// A text colour as it reads on a face: unchanged where it stands at 4.5:1 or more against it,
-// otherwise the same hue and saturation, made lighter or darker, whichever needs less, just
-// enough to reach 4.5:1.
-QColor ReadableOn(const QColor &text, const QColor &face);
