@@ -1,8 +1,12 @@
 #include "Copying.h"
 
+#include "TStatusBar.h"
+#include "XClipboard.h"
+
+#include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QMenu>
+#include <QToolTip>
 
 namespace {
 
@@ -22,6 +26,25 @@ QAction *AddCopyItem(QMenu &menu, const QString &caption, std::string text)
     return item;
 }
 
+// Shown at the control that has the focus and told to a screen reader through the window's
+// status bar: a copy that did not happen must not look like one that did.
+void SayNotCopied()
+{
+    const QString message =
+        QStringLiteral("Nicht kopiert: die Zwischenablage l\u00E4sst sich nicht \u00FCbernehmen");
+    QWidget *control = QApplication::focusWidget();
+    if (control == nullptr) {
+        return;
+    }
+    QToolTip::showText(control->mapToGlobal(control->rect().center()), message, control);
+    for (QWidget *child : control->window()->findChildren<QWidget *>()) {
+        if (auto *bar = dynamic_cast<TStatusBar *>(child)) {
+            bar->Announce(message.toStdString());
+            return;
+        }
+    }
+}
+
 } // namespace
 
 void CopyToClipboard(const std::string &text)
@@ -29,7 +52,15 @@ void CopyToClipboard(const std::string &text)
     if (text.empty()) {
         return;
     }
-    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    const QString copied = QString::fromStdString(text);
+    QGuiApplication::clipboard()->setText(copied);
+    // Where the X server refused Qt's time, once more with the server's own.
+    if (!OwnsXClipboard() && CatchUpWithXServerTime()) {
+        QGuiApplication::clipboard()->setText(copied);
+    }
+    if (!OwnsXClipboard()) {
+        SayNotCopied();
+    }
 }
 
 bool HandleCopyKey(QAbstractItemView &view, CopyTexts &texts, const QKeyEvent &event)

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "Events.h"
 #include "Graphics.h"
+#include "XEventGuard.h"
 #include "accessibility/Accessibility.h"
 
 #include <QApplication>
@@ -254,6 +255,7 @@ TApplicationScope TApplication::Initialize(int &argc, char **argv, const TProgra
     InstallAccessibleRoles();
     InstallFontSubstitutes();
     InstallQtGermanTexts();
+    GuardXEvents();
     SetExceptionReporter([this](const std::string &message) { ShowException(message); });
     return TApplicationScope(std::move(qt));
 }
