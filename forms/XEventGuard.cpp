@@ -358,16 +358,16 @@ private:
                  (rule.protocol != nullptr && message->data.data32[0] != atoms_[row].protocol))) {
                 continue;
             }
-            const QString what = RuleName(rule);
             if (rule.timeAt != 0) {
                 if (const uint32_t time = ReadLong(event, rule.timeAt); clock_.Ahead(time)) {
                     return Refusal{
-                        QStringLiteral("%1 stamped ahead of the server's time").arg(what),
+                        QStringLiteral("%1 stamped ahead of the server's time").arg(RuleName(rule)),
                         QStringLiteral("time %1").arg(time)};
                 }
             }
             if (const auto why = Fails(rule.check, event)) {
-                return Refusal{QStringLiteral("%1 that %2").arg(what, CheckName(rule.check)), *why};
+                return Refusal{
+                    QStringLiteral("%1 that %2").arg(RuleName(rule), CheckName(rule.check)), *why};
             }
             return std::nullopt;
         }
