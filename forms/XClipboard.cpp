@@ -1,5 +1,7 @@
 #include "XClipboard.h"
 
+#include "XEventGuard.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -12,13 +14,6 @@
 #include <memory>
 
 namespace {
-
-xcb_connection_t *Connection()
-{
-    auto *x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                                   : nullptr;
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
 
 xcb_atom_t Atom(xcb_connection_t *connection, const char *name)
 {
@@ -64,7 +59,7 @@ constexpr int noticeWaitMs = 200;
 
 bool OwnsXClipboard()
 {
-    xcb_connection_t *connection = Connection();
+    xcb_connection_t *connection = QtXcbConnection();
     if (connection == nullptr) {
         return true;
     }
@@ -81,7 +76,7 @@ bool OwnsXClipboard()
 
 bool CatchUpWithXServerTime()
 {
-    xcb_connection_t *connection = Connection();
+    xcb_connection_t *connection = QtXcbConnection();
     const QWindowList windows = QGuiApplication::topLevelWindows();
     if (connection == nullptr || windows.isEmpty()) {
         return false;

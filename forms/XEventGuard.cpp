@@ -33,6 +33,9 @@ enum class Check {
                  // FocusOut as the window's end of input, and hands it no keys until the next
                  // FocusIn; detail and mode are values X defines
     WindowPlace, // the place and size the window really has: Qt takes them as its geometry
+    WholePairs,  // a MULTIPLE request's list of targets and properties, in the requestor's
+                 // property, is whole pairs of atoms: Qt copies all of a list into room for
+                 // its whole pairs alone, and writes past the heap block
     DropTarget,  // a control of the window takes drops, and the drag's source is no window of
                  // ours: Qt starts to watch the source window as if it were the drag's, and
                  // stops handling it as its own
@@ -48,6 +51,9 @@ struct Rule
     // 0 for none. Qt's clock only goes forward, and the server refuses a selection stamped
     // ahead of its own time: a time that lies ahead of the server's is not taken.
     std::size_t timeAt = 0;
+    // Whether the check holds for the server's own events of the type too: those that another
+    // client's request makes the server send.
+    bool fromTheServerToo = false;
 };
 
 constexpr std::size_t DataLong(int index)
@@ -78,8 +84,11 @@ constexpr Rule allowList[] = {
     // The window manager tells where it has put the window without resizing it (ICCCM 4.1.5).
     {XCB_CONFIGURE_NOTIFY, nullptr, nullptr, WindowPlace},
     {XCB_PROPERTY_NOTIFY, nullptr, nullptr, None, offsetof(xcb_property_notify_event_t, time)},
-    // A selection's owner answers a request with a sent SelectionNotify (ICCCM 2.2).
-    {XCB_SELECTION_REQUEST, nullptr, nullptr, None, offsetof(xcb_selection_request_event_t, time)},
+    // Any client asks for a selection with ConvertSelection, which the server passes on as its
+    // own SelectionRequest; a refused request is answered as refused. A selection's owner
+    // answers a request with a sent SelectionNotify (ICCCM 2.2).
+    {XCB_SELECTION_REQUEST, nullptr, nullptr, WholePairs,
+     offsetof(xcb_selection_request_event_t, time), true},
     {XCB_SELECTION_NOTIFY, nullptr, nullptr, None, offsetof(xcb_selection_notify_event_t, time)},
     // The window manager's protocols, as Qt lists them in the window's WM_PROTOCOLS.
     {XCB_CLIENT_MESSAGE, "WM_PROTOCOLS", "WM_DELETE_WINDOW", None},
@@ -284,6 +293,9 @@ public:
         ownIdBase_ = setup->resource_id_base;
         ownIdMask_ = setup->resource_id_mask;
         InternAtoms();
+        const auto multiple = Owned(xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, false, 8, "MULTIPLE"), nullptr));
+        multiple_ = multiple != nullptr ? multiple->atom : XCB_NONE;
         setObjectName(QLatin1String(guardName));
         QCoreApplication::instance()->installNativeEventFilter(this);
         connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { ReportCounts(); });
@@ -299,13 +311,17 @@ public:
             if (const auto time = ServerEventTime(type, event)) {
                 clock_.Saw(*time);
             }
-            return false;
+            const std::optional<Refusal> refusal = Judge(type, event, false);
+            if (refusal) {
+                Refuse(type, event, *refusal);
+            }
+            return refusal.has_value();
         }
-        const std::optional<Refusal> refusal = Judge(type, event);
+        const std::optional<Refusal> refusal = Judge(type, event, true);
         if (!refusal) {
             return false;
         }
-        Count(*refusal);
+        Refuse(type, event, *refusal);
         return true;
     }
 
@@ -339,8 +355,11 @@ private:
     }
 
     // Nothing where the event may reach Qt, else why not.
-    std::optional<Refusal> Judge(uint8_t type, const xcb_generic_event_t *event)
+    std::optional<Refusal> Judge(uint8_t type, const xcb_generic_event_t *event, bool sent)
     {
+        if (!sent) {
+            return JudgeServerEvent(type, event);
+        }
         const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(event);
         if (type == XCB_CLIENT_MESSAGE && message->format != 32) {
             return Refusal{QStringLiteral("a client message of format 8 or 16"),
@@ -382,6 +401,43 @@ private:
                        QStringLiteral("event code %1").arg(type)};
     }
 
+    // The server's own events pass, but for those a row checks from the server too.
+    std::optional<Refusal> JudgeServerEvent(uint8_t type, const xcb_generic_event_t *event)
+    {
+        for (const Rule &rule : allowList) {
+            if (rule.type == type && rule.fromTheServerToo) {
+                if (const auto why = Fails(rule.check, event)) {
+                    return Refusal{
+                        QStringLiteral("a %1 that %2").arg(EventName(type), CheckName(rule.check)),
+                        *why};
+                }
+                return std::nullopt;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Counts the refusal; a refused request for a selection is answered as refused, so that
+    // its requestor does not wait for an answer.
+    void Refuse(uint8_t type, const xcb_generic_event_t *event, const Refusal &refusal)
+    {
+        Count(refusal);
+        if (type != XCB_SELECTION_REQUEST) {
+            return;
+        }
+        const auto *request = reinterpret_cast<const xcb_selection_request_event_t *>(event);
+        xcb_selection_notify_event_t refused{};
+        refused.response_type = XCB_SELECTION_NOTIFY;
+        refused.time = request->time;
+        refused.requestor = request->requestor;
+        refused.selection = request->selection;
+        refused.target = request->target;
+        refused.property = XCB_NONE;
+        xcb_send_event(connection_, false, request->requestor, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&refused));
+        xcb_flush(connection_);
+    }
+
     static QString RuleName(const Rule &rule)
     {
         if (rule.protocol != nullptr) {
@@ -402,6 +458,8 @@ private:
             return QStringLiteral("does not tell where the input focus is");
         case WindowPlace:
             return QStringLiteral("does not tell the window's real place and size");
+        case WholePairs:
+            return QStringLiteral("lists no whole pairs of targets and properties");
         case DropTarget:
             return QStringLiteral("goes where no control takes drops, or names our own window "
                                   "as the drag's source");
@@ -432,6 +490,8 @@ private:
         }
         case WindowPlace:
             return OffItsPlace(*reinterpret_cast<const xcb_configure_notify_event_t *>(event));
+        case WholePairs:
+            return BrokenPairs(*reinterpret_cast<const xcb_selection_request_event_t *>(event));
         case DropTarget: {
             const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(event);
             if (IsOurs(message->data.data32[0])) {
@@ -465,6 +525,25 @@ private:
                 .arg(notice.y);
         }
         return std::nullopt;
+    }
+
+    std::optional<QString> BrokenPairs(const xcb_selection_request_event_t &request)
+    {
+        if (request.target != multiple_ || request.property == XCB_NONE) {
+            return std::nullopt;
+        }
+        // Only the length: the pairs themselves Qt reads.
+        const auto list = Owned(xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, false, request.requestor, request.property,
+                             XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+            nullptr));
+        constexpr uint32_t pairBytes = 2 * sizeof(xcb_atom_t);
+        // Qt refuses a list of another format itself.
+        if (list == nullptr || list->format != 32 || list->bytes_after % pairBytes == 0) {
+            return std::nullopt;
+        }
+        return QStringLiteral("a list of %1 bytes").arg(list->bytes_after);
     }
 
     static bool TakesDrops(const QWidget *window)
@@ -531,18 +610,28 @@ private:
     uint32_t ownIdMask_ = 0;
     std::array<RowAtoms, std::size(allowList)> atoms_{};
     xcb_atom_t wmProtocols_ = XCB_NONE;
+    xcb_atom_t multiple_ = XCB_NONE;
     QHash<QString, int> counts_;
 };
 
 } // namespace
 
+xcb_connection_t *QtXcbConnection()
+{
+    if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return nullptr;
+    }
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
 void GuardXEvents()
 {
-    auto *x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                                   : nullptr;
-    if (x11 == nullptr || qApp->findChild<QObject *>(QLatin1String(guardName),
-                                                     Qt::FindDirectChildrenOnly) != nullptr) {
+    xcb_connection_t *connection = QtXcbConnection();
+    if (connection == nullptr ||
+        qApp->findChild<QObject *>(QLatin1String(guardName), Qt::FindDirectChildrenOnly) !=
+            nullptr) {
         return;
     }
-    new XDoor(x11->connection()); // a child of the application object: it goes with it
+    new XDoor(connection); // a child of the application object: it goes with it
 }

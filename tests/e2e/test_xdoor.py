@@ -133,6 +133,27 @@ class Suite(test_e2e.Suite):
         self.figures.append(f"drop without data: answered {took:.3f} s after it, "
                             f"{time.monotonic() - started:.1f} s until idle")
 
+    def test_clipboard_request_with_half_a_pair(self):
+        """Another program asks for the clipboard as MULTIPLE with a list of one, three and
+        five atoms in its property, no whole pairs of target and property: each request is
+        answered as refused, the program runs on (in the sanitizer build: without a report of
+        a write past a heap block) and the clipboard still holds the copy."""
+        run, w = self.window(fresh=True)
+        list_text, _ = self.filled(run, w)
+        self.copy_all_by_keys(run, TAB_ORDER[7])
+        log = os.path.join(self.session.log_dir, "feldoperationen.log")
+        start = os.path.getsize(log)
+        peer = self.x_peer()
+        for atoms in (1, 3, 5):
+            peer.set_property("FELD_PAIRS", "ATOM_PAIR", 32, [peer.atom("UTF8_STRING")] * atoms)
+            answer = peer.convert("CLIPBOARD", "MULTIPLE", "FELD_PAIRS")
+            check(run.running(), f"the program ended after a list of {atoms} atoms")
+            check_equal(answer, 0, f"the answer's property to a list of {atoms} atoms")
+        with open(log, "rb") as output:
+            output.seek(start)
+            check(b"AddressSanitizer" not in output.read(), "the sanitizer's report")
+        check_equal(self.clipboard_text(), list_text, "the clipboard")
+
     def test_drag_naming_our_window_as_its_source(self):
         """An XdndEnter and XdndLeave whose source is the program's own window: the window
         still takes keys."""
@@ -360,9 +381,12 @@ def fuzz_case(suite, seed, seconds, batches, only=None):
                 check(b"AddressSanitizer" not in output.read(), "the sanitizer's report")
         except Exception as fault:
             print(f"FAULT in batch {number} (seed {seed}): {fault}")
-            if run.running():
+            try:
+                active = pyatspi.STATE_ACTIVE in program.states(run.window)
                 print(f"  the focus then: {run.focused()}; the window "
-                      f"{'active' if pyatspi.STATE_ACTIVE in program.states(run.window) else 'inactive'}")
+                      f"{'active' if active else 'inactive'}")
+            except Exception as error:  # the program ended or hangs
+                print(f"  the window could not be read: {error}")
             for line in sent:
                 print(f"  sent: {line}")
             script = os.path.abspath(__file__)
@@ -381,6 +405,7 @@ def fuzz_case(suite, seed, seconds, batches, only=None):
 TESTS = [
     "test_copy_after_a_future_take_focus",
     "test_drop_without_data",
+    "test_clipboard_request_with_half_a_pair",
     "test_drag_naming_our_window_as_its_source",
     "test_unknown_messages_are_counted_not_logged",
     "test_delete_window_closes_with_status_0",
