@@ -297,11 +297,10 @@ public:
             connection, xcb_intern_atom(connection, false, 8, "MULTIPLE"), nullptr));
         multiple_ = multiple != nullptr ? multiple->atom : XCB_NONE;
         setObjectName(QLatin1String(guardName));
+        // It takes itself out of the list again as it goes, with the application object.
         QCoreApplication::instance()->installNativeEventFilter(this);
         connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { ReportCounts(); });
     }
-
-    ~XDoor() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
 
     bool nativeEventFilter(const QByteArray &, void *message, qintptr *) override
     {

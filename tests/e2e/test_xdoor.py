@@ -35,6 +35,12 @@ BLOCKED_SECONDS = 0.2
 FOREIGN_TEXT = "fremder Text"
 
 
+def sanitizer_report(log):
+    """Whether the program's output holds a report of the address or the undefined behaviour
+    sanitizer."""
+    return b"ERROR: AddressSanitizer" in log or b"runtime error:" in log
+
+
 class Suite(test_e2e.Suite):
     def __init__(self, executable, artifacts):
         super().__init__(executable, artifacts)
@@ -151,7 +157,7 @@ class Suite(test_e2e.Suite):
             check_equal(answer, 0, f"the answer's property to a list of {atoms} atoms")
         with open(log, "rb") as output:
             output.seek(start)
-            check(b"AddressSanitizer" not in output.read(), "the sanitizer's report")
+            check(not sanitizer_report(output.read()), "the sanitizer's report")
         check_equal(self.clipboard_text(), list_text, "the clipboard")
 
     def test_drag_naming_our_window_as_its_source(self):
@@ -378,7 +384,7 @@ def fuzz_case(suite, seed, seconds, batches, only=None):
             suite.copy_all_by_keys(run, TAB_ORDER[7])
             check_equal(suite.clipboard_text(), list_text, "the clipboard after Alle kopieren")
             with open(log, "rb") as output:
-                check(b"AddressSanitizer" not in output.read(), "the sanitizer's report")
+                check(not sanitizer_report(output.read()), "the sanitizer's report")
         except Exception as fault:
             print(f"FAULT in batch {number} (seed {seed}): {fault}")
             try:
