@@ -26,6 +26,19 @@ xcb_atom_t Atom(xcb_connection_t *connection, const char *name)
     return reply != nullptr ? reply->atom : XCB_NONE;
 }
 
+// Asked for once per connection: a copy asks the server who owns the clipboard and nothing
+// more.
+xcb_atom_t ClipboardAtom(xcb_connection_t *connection)
+{
+    static xcb_connection_t *askedOn = nullptr;
+    static xcb_atom_t clipboard = XCB_NONE;
+    if (askedOn != connection) {
+        clipboard = Atom(connection, "CLIPBOARD");
+        askedOn = connection;
+    }
+    return clipboard;
+}
+
 // Sees the notice of one property change go by on its way to Qt.
 class PropertyNoticeWatch : public QAbstractNativeEventFilter
 {
@@ -65,8 +78,7 @@ bool OwnsXClipboard()
     }
     std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
         xcb_get_selection_owner_reply(
-            connection, xcb_get_selection_owner(connection, Atom(connection, "CLIPBOARD")),
-            nullptr),
+            connection, xcb_get_selection_owner(connection, ClipboardAtom(connection)), nullptr),
         &std::free);
     // The windows of a connection have ids in the range the server gave it.
     const xcb_setup_t *setup = xcb_get_setup(connection);
