@@ -510,7 +510,7 @@ private:
         const auto geometry = Owned(xcb_get_geometry_reply(
             connection_, xcb_get_geometry(connection_, notice.window), nullptr));
         if (geometry == nullptr) {
-            return QStringLiteral("no window 0x%1").arg(notice.window, 0, 16);
+            return std::nullopt; // a window gone: Qt has forgotten it, and so ignores the notice
         }
         const auto place = Owned(xcb_translate_coordinates_reply(
             connection_,
