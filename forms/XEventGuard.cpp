@@ -147,7 +147,7 @@ QString EventName(uint8_t type)
     if (type < std::size(coreEventNames) && coreEventNames[type] != nullptr) {
         return QLatin1String(coreEventNames[type]);
     }
-    return QStringLiteral("an extension's event");
+    return QStringLiteral("extension event");
 }
 
 uint32_t ReadLong(const xcb_generic_event_t *event, std::size_t at)
@@ -505,8 +505,15 @@ private:
         return std::nullopt;
     }
 
+    // Qt takes the notice's place and size as those of the window it went to (event), whatever
+    // window it names (window): both must be that window, there.
     std::optional<QString> OffItsPlace(const xcb_configure_notify_event_t &notice)
     {
+        if (notice.window != notice.event) {
+            return QStringLiteral("window 0x%1 told to 0x%2")
+                .arg(notice.window, 0, 16)
+                .arg(notice.event, 0, 16);
+        }
         const auto geometry = Owned(xcb_get_geometry_reply(
             connection_, xcb_get_geometry(connection_, notice.window), nullptr));
         if (geometry == nullptr) {
