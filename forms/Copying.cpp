@@ -1,9 +1,12 @@
 #include "Copying.h"
 
+#include "XClipboard.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cstdint>
@@ -153,12 +156,22 @@ QMimeData *CopiedData(const std::string &text)
     return data;
 }
 
-void CopyToClipboard(const std::string &text)
+bool CopyToClipboard(const std::string &text)
 {
     if (text.empty()) {
-        return;
+        return false;
     }
     QGuiApplication::clipboard()->setMimeData(CopiedData(text));
+    // Where the X server refused Qt's time, once more with the server's own.
+    if (!OwnsXClipboard() && CatchUpWithXServerTime()) {
+        QGuiApplication::clipboard()->setMimeData(CopiedData(text));
+    }
+    return OwnsXClipboard();
+}
+
+std::string NotCopiedMessage()
+{
+    return "Nicht kopiert: die Zwischenablage l\u00E4sst sich nicht \u00FCbernehmen";
 }
 
 std::string CopyMessage(const CopyText &copy)
@@ -179,9 +192,18 @@ void CopySource::Copy(const CopyText &copy)
     if (copy.text.empty()) {
         return;
     }
-    CopyToClipboard(copy.text);
     // The control this source is part of.
-    FireEvent(OnCopy, dynamic_cast<TObject *>(this), CopyMessage(copy));
+    auto *view = dynamic_cast<QWidget *>(this);
+    if (CopyToClipboard(copy.text)) {
+        FireEvent(OnCopy, dynamic_cast<TObject *>(this), CopyMessage(copy));
+        return;
+    }
+    // A copy that did not happen must not look like one that did: shown at the view, and told
+    // to a screen reader as a copy is.
+    const std::string message = NotCopiedMessage();
+    QToolTip::showText(view->mapToGlobal(view->rect().center()), QString::fromStdString(message),
+                       view);
+    FireEvent(OnCopy, dynamic_cast<TObject *>(this), message);
 }
 
 bool HandleCopyKey(QAbstractItemView &view, CopySource &source, const QKeyEvent &event)

@@ -36,12 +36,17 @@ protected:
 // (it reads no RTF, and asks how to split plain text). Editors take the plain text.
 QMimeData *CopiedData(const std::string &text);
 
-// Puts text on the clipboard in all its forms; empty text leaves the clipboard as it is.
-void CopyToClipboard(const std::string &text);
+// Puts text on the clipboard in all its forms; where the X server refused Qt's time, once more
+// with the server's own. False where the clipboard does not hold it then; empty text leaves the
+// clipboard as it is and gives false.
+bool CopyToClipboard(const std::string &text);
 
 // What a screen reader tells of a copy: "1 Wert kopiert." for a single cell, else the lines
 // below the heading ("3 Zeilen kopiert."). Empty for empty text.
 std::string CopyMessage(const CopyText &copy);
+
+// What a screen reader tells, and the view shows, where the clipboard could not be had.
+std::string NotCopiedMessage();
 
 // A view from which the user copies: its texts and the event fired after each copy.
 class CopySource : public CopyTexts
@@ -49,8 +54,9 @@ class CopySource : public CopyTexts
 public:
     TCopyEvent OnCopy;
 
-    // Puts the copy on the clipboard and fires OnCopy with its message; an empty copy does
-    // neither.
+    // Puts the copy on the clipboard and fires OnCopy with its message, or, where the clipboard
+    // could not be had, shows NotCopiedMessage at the view and fires OnCopy with that; an empty
+    // copy does neither.
     void Copy(const CopyText &copy);
     // What "Alle kopieren" does.
     void CopyAll() { Copy(AllText()); }

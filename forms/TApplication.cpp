@@ -5,6 +5,7 @@
 #include "Fonts.h"
 #include "StartupMessages.h"
 #include "Translations.h"
+#include "XEventGuard.h"
 
 #include <QApplication>
 #include <QFile>
@@ -83,6 +84,7 @@ TApplicationScope TApplication::Initialize(int &argc, char **argv, const TProgra
     }
     InstallFontSubstitutes();
     InstallQtGermanTexts(programName);
+    GuardXEvents();
     SetExceptionReporter([this](const std::string &message) { ShowException(message); });
     return TApplicationScope(std::move(qt));
 }

@@ -8,9 +8,9 @@
 
 class TWinControl;
 
-// A one-line edit box. A disabled one is a read-out: it shows its text in the desktop's text
-// colour rather than greyed out, so that it stays readable; its face still shows that it takes
-// no input.
+// A one-line edit box; it takes no drops. A disabled one is a read-out: it shows its text in the
+// desktop's text colour rather than greyed out, so that it stays readable; its face still shows
+// that it takes no input.
 class TEdit : public QLineEdit, public TControl
 {
 public:

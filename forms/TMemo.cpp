@@ -1,5 +1,7 @@
 #include "TMemo.h"
 
+#include "TWinControl.h"
+
 #include <QEvent>
 
 #include <stdexcept>
@@ -71,7 +73,7 @@ void TMemoLines::TellBox()
     }
 }
 
-TMemo::TMemo(TWinControl *parent) : QPlainTextEdit(nullptr), TControl(*this, parent, true)
+TMemo::TMemo(TWinControl *parent) : QPlainTextEdit(nullptr), TControl(*this, ClientOf(parent), true)
 {
     setReadOnly(true);
     // Read-only, Qt lets only the mouse select; the keyboard's caret lets a screen reader read

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class TWinControl;
+
 // The lines of a memo, kept as plain strings. The text box is given the lines added since the
 // last pass of the event loop in one piece, so a function that writes thousands of lines
 // costs one update of the box, not one per line.

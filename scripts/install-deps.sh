@@ -8,9 +8,10 @@ purpose=${1:-build}
 
 # Qt's German texts (qt6-translations-l10n) are read at run time: the program loads them at start.
 # The tests, built by default, turn accessibility on through Qt's platform interface
-# (qt6-base-private-dev).
+# (qt6-base-private-dev). The guard at the X connection reads xcb's events and the SYNC
+# extension's server time.
 packages=(g++ cmake make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-liberation
-          qt6-translations-l10n qt6-base-private-dev)
+          qt6-translations-l10n qt6-base-private-dev pkg-config libxcb1-dev libxcb-sync-dev)
 if [ "$purpose" = test ]; then
     packages+=(xvfb xauth openbox xdotool x11-utils imagemagick dbus dbus-x11 at-spi2-core
                python3 python3-pyatspi desktop-file-utils appstream dpkg-dev file)
@@ -19,6 +20,8 @@ if [ "$purpose" = test ]; then
     packages+=(weston qt6-wayland lintian devscripts groff-base man-db git diffoscope-minimal)
     # Reading the clipboard back as other programs paste it, on X11 and on Wayland.
     packages+=(xclip wl-clipboard)
+    # Another program on the X display, raw, for the tests of what it may send the window.
+    packages+=(python3-xlib)
     # The screen-reader tests: Orca speaking through speech-dispatcher and espeak-ng, and the
     # locale sources from which they compile de_DE.UTF-8 where it is missing.
     packages+=(orca speech-dispatcher speech-dispatcher-espeak-ng locales)
