@@ -49,7 +49,7 @@ constexpr const char *interfaceNames[] = {"Accessible", "Application",  "Compone
 
 // Which objects a row is for. A row for one of our own kinds comes before the row for Any of
 // the same member: the first row that fits decides.
-enum class Kind { Any, ItemView, Edit, ScrollBar };
+enum class Kind { Any, ItemView, Edit, ScrollBar, Menu };
 
 enum class Call { Method, Get, Set };
 
@@ -67,9 +67,9 @@ enum class Check {
     InsertLength, // 0 <= length <= the given text's length: the bridge makes the text that long
 };
 
-// Who answers a call that passes: the bridge, or the guard once the bridge has taken it, where
-// the bridge takes the call and answers nothing.
-enum class Answer { Bridge, Guard };
+// Who answers a call that passes: the bridge; the guard once the bridge has taken it, where
+// the bridge takes the call and answers nothing; or the guard alone, with the menu role.
+enum class Answer { Bridge, Guard, MenuRole };
 
 struct Rule
 {
@@ -105,6 +105,12 @@ constexpr Rule allowList[] = {
     {Kind::Any, Accessible, Method, "GetChildren", "", None},
     {Kind::Any, Accessible, Method, "GetIndexInParent", "", None},
     {Kind::Any, Accessible, Method, "GetRelationSet", "", None},
+    // The bridge calls a menu that pops up (a context menu, every menu of Qt's own) a "popup
+    // menu", a role screen readers pass over in silence as the focus enters the menu; to them it
+    // is a "menu", the role the other toolkits give such a menu.
+    {Kind::Menu, Accessible, Method, "GetRole", "", None, Answer::MenuRole},
+    {Kind::Menu, Accessible, Method, "GetRoleName", "", None, Answer::MenuRole},
+    {Kind::Menu, Accessible, Method, "GetLocalizedRoleName", "", None, Answer::MenuRole},
     {Kind::Any, Accessible, Method, "GetRole", "", None},
     {Kind::Any, Accessible, Method, "GetRoleName", "", None},
     {Kind::Any, Accessible, Method, "GetLocalizedRoleName", "", None},
@@ -214,6 +220,7 @@ bool OnAScreen(int coordinate)
     return -maxCoordinate <= coordinate && coordinate <= maxCoordinate;
 }
 constexpr uint lastTextBoundary = 6; // line end
+constexpr uint atspiRoleMenu = 33;   // ATSPI_ROLE_MENU
 
 struct Refusal
 {
@@ -293,8 +300,23 @@ bool IsKind(Kind kind, QAccessibleInterface *object)
         return dynamic_cast<AccessibleEdit *>(object) != nullptr;
     case Kind::ScrollBar:
         return dynamic_cast<AccessibleScrollBar *>(object) != nullptr;
+    case Kind::Menu:
+        return object->role() == QAccessible::PopupMenu;
     }
     return false;
+}
+
+// The answer to the member's call that the bridge gives for its own roles, for the menu role.
+QVariant MenuRoleAnswer(const QString &member)
+{
+    if (member == QLatin1String("GetRole")) {
+        return QVariant::fromValue(atspiRoleMenu);
+    }
+    if (member == QLatin1String("GetRoleName")) {
+        return QStringLiteral("menu");
+    }
+    // The bridge's own translation context for its role names.
+    return QCoreApplication::translate("QSpiAccessibleBridge", "menu");
 }
 
 // Why the arguments lie outside what the object can answer, or nothing. The signature has been
@@ -452,6 +474,11 @@ public:
             connection.send(message.createErrorReply(refusal->type, refusal->why));
             return true;
         }
+        const Rule &rule = *std::get<const Rule *>(verdict);
+        if (rule.answer == Answer::MenuRole) {
+            connection.send(message.createReply(MenuRoleAnswer(message.member())));
+            return true;
+        }
         QDBusVirtualObject *bridge = Bridge(connection);
         if (bridge == nullptr) {
             connection.send(message.createErrorReply(
@@ -463,7 +490,7 @@ public:
             connection.send(message.createErrorReply(
                 QDBusError::Failed,
                 QStringLiteral("%1.%2 was declined").arg(message.interface(), message.member())));
-        } else if (std::get<const Rule *>(verdict)->answer == Answer::Guard) {
+        } else if (rule.answer == Answer::Guard) {
             connection.send(message.createReply());
         }
         return true;
