@@ -2,6 +2,7 @@
 
 #include "AccessibilityBusGuard.h"
 
+#include "AccessibleApplication.h"
 #include "AccessibleEdit.h"
 #include "AccessibleItemView.h"
 #include "AccessibleScrollBar.h"
@@ -16,11 +17,15 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 
 namespace {
 
 QAccessibleInterface *OwnKindRoles(const QString &, QObject *object)
 {
+    if (object == qApp) {
+        return new AccessibleApplication;
+    }
     auto *widget = qobject_cast<QWidget *>(object);
     if (widget == nullptr) {
         return nullptr;

@@ -3,6 +3,7 @@
 #include "AccessibilityBusRules.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
@@ -17,6 +18,21 @@ namespace {
 // Qt's bridge registers itself here right before it creates its adaptor for the objects' path, a
 // child of it.
 const QString bridgePath = QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller");
+
+constexpr uint atspiRoleMenu = 33; // ATSPI_ROLE_MENU
+
+// What the bridge answers for its own roles, for the role "menu".
+QVariant MenuRoleAnswer(const QString &member)
+{
+    if (member == QLatin1String("GetRole")) {
+        return QVariant::fromValue(atspiRoleMenu);
+    }
+    if (member == QLatin1String("GetRoleName")) {
+        return QStringLiteral("menu");
+    }
+    // The bridge's own translation context for its role names.
+    return QCoreApplication::translate("QSpiAccessibleBridge", "menu");
+}
 
 class BusGuard : public QDBusVirtualObject
 {
@@ -44,6 +60,10 @@ public:
         if (verdict.rule->answer == Answer::QtDBus) {
             // From introspect() above.
             return false;
+        }
+        if (verdict.rule->answer == Answer::MenuRole) {
+            connection.send(message.createReply(MenuRoleAnswer(message.member())));
+            return true;
         }
         QDBusVirtualObject *bridge = Bridge(connection);
         if (bridge == nullptr) {

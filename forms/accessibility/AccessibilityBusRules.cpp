@@ -67,6 +67,12 @@ constexpr BusRule busRules[] = {
     {ObjectKind::Any, Accessible, Method, "GetChildren", "", None},
     {ObjectKind::Any, Accessible, Method, "GetIndexInParent", "", None},
     {ObjectKind::Any, Accessible, Method, "GetRelationSet", "", None},
+    // The bridge calls a menu that pops up a "popup menu", a role screen readers pass over in
+    // silence as the focus enters the menu; to them it is a "menu", the role the other toolkits
+    // give such a menu.
+    {ObjectKind::Menu, Accessible, Method, "GetRole", "", None, Answer::MenuRole},
+    {ObjectKind::Menu, Accessible, Method, "GetRoleName", "", None, Answer::MenuRole},
+    {ObjectKind::Menu, Accessible, Method, "GetLocalizedRoleName", "", None, Answer::MenuRole},
     {ObjectKind::Any, Accessible, Method, "GetRole", "", None},
     {ObjectKind::Any, Accessible, Method, "GetRoleName", "", None},
     {ObjectKind::Any, Accessible, Method, "GetLocalizedRoleName", "", None},
@@ -288,6 +294,8 @@ bool IsKind(ObjectKind kind, QAccessibleInterface *object)
         return dynamic_cast<AccessibleScrollBar *>(object) != nullptr;
     case ObjectKind::Memo:
         return object != nullptr && dynamic_cast<TMemo *>(object->object()) != nullptr;
+    case ObjectKind::Menu:
+        return object != nullptr && object->role() == QAccessible::PopupMenu;
     }
     return false;
 }

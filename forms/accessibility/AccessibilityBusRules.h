@@ -36,6 +36,7 @@ enum class ObjectKind {
     Edit,      // an edit box (AccessibleEdit)
     ScrollBar, // a scroll bar (AccessibleScrollBar)
     Memo,      // a memo, with Qt's own text interface, whose rows check the offsets
+    Menu,      // a menu that pops up: a context menu, every menu of Qt's own
 };
 
 // How the call reaches the member. A property is read with org.freedesktop.DBus.Properties
@@ -63,10 +64,11 @@ enum class ArgumentCheck {
 
 // Who answers a call that fits the row.
 enum class Answer {
-    Bridge,  // the bridge
-    Guard,   // the guard, once the bridge has taken the call, where the bridge sends no reply
-    QtDBus,  // Qt's D-Bus, from the bridge's introspection
-    Refused, // nobody: the bridge declares the member but must not get it
+    Bridge,   // the bridge
+    Guard,    // the guard, once the bridge has taken the call, where the bridge sends no reply
+    QtDBus,   // Qt's D-Bus, from the bridge's introspection
+    Refused,  // nobody: the bridge declares the member but must not get it
+    MenuRole, // the guard alone, with what the bridge answers for the role "menu"
 };
 
 struct BusRule

@@ -28,6 +28,8 @@ ROLE_WORDS = {
     "text": "Text",
     "table": "Tabelle",
 }
+# Orca's German word for a menu's role, which it says when the focus enters a menu.
+MENU_WORD = "Menü"
 
 
 class NotAnswering(AssertionError):
@@ -289,20 +291,23 @@ class OrcaSuite(e2e.Suite):
     @once_more_if_speech_crashed
     def test_copy_menu_items_spoken(self):
         """The context menus of the list and the table, opened by the Menu key and Shift+F10,
-        speak their items as the arrow keys reach them, and not the window's name again, which
-        has not changed; the table's copies the whole fill."""
+        are announced as a menu ("Menü") before their first item, and speak their items as the
+        arrow keys reach them, and not the window's name again, which has not changed; the
+        table's copies the whole fill."""
         run, w = self.fresh()
         run.key("Return")
         self.wait_for_fill(run, w, "Zufallszahlen", 10)
         rows = [f"{w.cell(0, r)}\t{w.cell(1, r)}" for r in range(10)]
         self.say(run, "Tab " * 7, lambda s: "Liste" in s)
         self.say(run, "End", lambda s: word("9").search(s) is not None)
-        # (keys, the item Orca must name); the table gets a block selected first.
-        steps = [("Menu", "Kopieren"), ("Down", "Alle kopieren"), ("Escape", None),
-                 ("Tab " * 5, None), ("shift+Down", None), ("shift+F10", "Kopieren"),
-                 ("Down", "Alle kopieren")]
+        # (keys, the item Orca must name, whether the keys open the menu); the table gets a
+        # block selected first.
+        steps = [("Menu", "Kopieren", True), ("Down", "Alle kopieren", False),
+                 ("Escape", None, False), ("Tab " * 5, None, False), ("shift+Down", None, False),
+                 ("shift+F10", "Kopieren", True), ("Down", "Alle kopieren", False)]
+        menu = word(MENU_WORD)
         faults = []
-        for keys, item in steps:
+        for keys, item, opens in steps:
             if item is None:
                 self.say(run, keys, lambda s: True)
                 continue
@@ -313,8 +318,14 @@ class OrcaSuite(e2e.Suite):
                 faults.append(f"{keys}: {fault}")
                 continue
             self.record(f"copy menu, {keys}", said)
-            if "Feldoperationen" in joined(said):
+            text = joined(said)
+            if "Feldoperationen" in text:
                 faults.append(f"{keys}: the window named again: {said}")
+            announced = menu.search(text)
+            if opens and (announced is None or announced.start() > word(item).search(text).start()):
+                faults.append(f"{keys}: no {MENU_WORD!r} before {item!r}: {said}")
+            if not opens and announced is not None:
+                faults.append(f"{keys}: the open menu announced again: {said}")
         check(not faults, "\n".join(faults))
         run.key("Return")
         run.settle()

@@ -312,6 +312,50 @@ class Suite:
         check(pyatspi.STATE_SHOWING in program.states(notes[0]), "the notification is not shown")
         check_equal(notes[0].parent.getRole(), pyatspi.ROLE_STATUS_BAR, "the notification's place")
 
+    def test_open_context_menu_is_a_menu_of_the_application(self):
+        """An open context menu, the list's and Qt's own of an edit box, is a menu among the
+        application's children, at the index it answers, with its items, the application as its
+        parent; it is gone from there once closed."""
+        run = self.start()
+        lst = self.find(pyatspi.ROLE_LIST, "Feldelemente")
+        if lst.queryTable().nRows < 1:
+            self.fill("Zufallszahlen", 10)
+        root, accessible = "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Accessible"
+
+        def ask(path, method, *args):
+            ok, answer = self.peer.call_at(path, path, "Accessible", method, *args)
+            check(ok, f"{method} on {path}: {answer}")
+            return answer[0]
+
+        def get(path, name):
+            ok, answer = self.peer.call_at(path, path, "org.freedesktop.DBus.Properties", "Get",
+                                           "ss", accessible, name)
+            check(ok, f"{name} of {path}: {answer}")
+            return answer[0]
+
+        def menus():
+            return [(index, path) for index, (_, path) in enumerate(ask(root, "GetChildren"))
+                    if ask(path, "GetRole") == pyatspi.ROLE_MENU]
+
+        check_equal(menus(), [], "menus before any is opened")
+        for what, control in (("list", lst.queryTable().getAccessibleAt(0, 0)),
+                              ("edit box", self.edits()["Zahlennbereich absolut"])):
+            run.click(control)
+            run.key("Menu")
+            run.settle()
+            found = menus()
+            check_equal(len(found), 1, f"open menus of the {what}")
+            index, menu = found[0]
+            check_equal(ask(menu, "GetIndexInParent"), index, f"the {what}'s menu's index")
+            check_equal(get(menu, "Parent")[1], root, f"the {what}'s menu's parent")
+            check_equal(ask(menu, "GetRoleName"), "menu", f"the {what}'s menu's role name")
+            items = [get(path, "Name") for _, path in ask(menu, "GetChildren")]
+            check(any(name.startswith("Kopieren") for name in items),
+                  f"the {what}'s menu items: {items}")
+            run.key("Escape")
+            run.settle()
+            check_equal(menus(), [], f"menus after the {what}'s closed")
+
     def test_tree_walk_is_short_with_every_cell_reachable(self):
         run = self.start()
         self.set_count("End")

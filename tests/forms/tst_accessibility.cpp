@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QMenu>
 #include <QTest>
 
 #include <algorithm>
@@ -134,6 +135,8 @@ private slots:
     void listShrunkAfterFillAnswersOldRows();
     void gridColumnsNamedWithoutHeader();
     void gridChildrenAreTheCellsOnScreen();
+
+    void openMenuAmongTheApplicationsChildren();
 };
 
 void TestAccessibility::editTextQueriesAnswerEverywhere_data()
@@ -567,6 +570,35 @@ void TestAccessibility::gridChildrenAreTheCellsOnScreen()
     QAccessibleInterface *last = accessible->child(accessible->childCount() - 1);
     QCOMPARE(last->text(QAccessible::Name), QString("29997"));
     QCOMPARE(last, table->cellAt(9999, 1));
+}
+
+// Qt leaves popups out of the application's children; an open menu, whose parent is the
+// application, is among them after the windows for as long as it is open, so that a screen
+// reader that looks for its place finds it.
+void TestAccessibility::openMenuAmongTheApplicationsChildren()
+{
+    TForm form;
+    form.show();
+    QAccessibleInterface *application = AccessibleOf(qApp);
+    const int windows = application->childCount();
+    const int formAt = application->indexOfChild(AccessibleOf(&form));
+    QVERIFY(formAt >= 0 && formAt < windows);
+    QMenu menu(&form);
+    menu.addAction("Kopieren");
+    menu.popup(form.mapToGlobal(QPoint(10, 10)));
+    QTRY_VERIFY(menu.windowHandle() != nullptr && menu.windowHandle()->isVisible());
+    QAccessibleInterface *open = AccessibleOf(&menu);
+    QCOMPARE(open->role(), QAccessible::PopupMenu);
+    QCOMPARE(open->parent(), application);
+    QCOMPARE(application->childCount(), windows + 1);
+    QCOMPARE(application->child(windows), open);
+    QCOMPARE(application->indexOfChild(open), windows);
+    QCOMPARE(application->child(windows + 1), nullptr);
+    QCOMPARE(application->indexOfChild(AccessibleOf(&form)), formAt);
+    menu.hide();
+    QCOMPARE(application->childCount(), windows);
+    QCOMPARE(application->indexOfChild(open), -1);
+    QCOMPARE(application->child(windows), nullptr);
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -15,6 +15,7 @@
 
 #include <QAccessible>
 #include <QDBusVariant>
+#include <QMenu>
 #include <QTest>
 
 #include <map>
@@ -141,14 +142,18 @@ void TestBusRules::everyRowDecidesACall()
     memo->Lines().Publish();
     form.Show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QMenu menu(&form);
+    menu.addAction(QStringLiteral("Kopieren"));
+    menu.popup(form.mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
 
     QStringList paths = {QStringLiteral("/org/a11y/atspi/accessible/root"), accessibleObjectsPath};
     const auto addPath = [&paths](QAccessibleInterface *object) {
         QVERIFY(object != nullptr);
         paths << accessibleObjectsPath + '/' + QString::number(QAccessible::uniqueId(object));
     };
-    for (QWidget *widget :
-         std::initializer_list<QWidget *>{&form, panel, edit, bar, button, list, grid, memo}) {
+    for (QWidget *widget : std::initializer_list<QWidget *>{&form, panel, edit, bar, button, list,
+                                                            grid, memo, &menu}) {
         addPath(QAccessible::queryAccessibleInterface(widget));
     }
     for (QWidget *view : std::initializer_list<QWidget *>{list, grid}) {
