@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,6 +128,28 @@ inline bool ChoosePlatform(bool x11, const char *benchmark)
         setenv("QT_QPA_PLATFORM", FELD_OFFSCREEN_PLATFORM, 1);
     }
     return true;
+}
+
+// The rounds of a window benchmark that takes --rounds=N and --x11 alone, once the platform is
+// chosen; nothing, after a usage line, for any other argument or where --x11 finds no display.
+inline std::optional<int> RoundsOnChosenPlatform(int argc, char **argv, const char *benchmark,
+                                                 int rounds)
+{
+    bool x11 = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
+            rounds = std::max(1, std::atoi(argv[i] + 9));
+        } else if (std::strcmp(argv[i], "--x11") == 0) {
+            x11 = true;
+        } else {
+            std::fprintf(stderr, "usage: %s [--rounds=N] [--x11]\n", benchmark);
+            return std::nullopt;
+        }
+    }
+    if (!ChoosePlatform(x11, benchmark)) {
+        return std::nullopt;
+    }
+    return rounds;
 }
 
 } // namespace bench

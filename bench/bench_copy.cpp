@@ -21,7 +21,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cstring>
 #include <functional>
 
 namespace {
@@ -145,20 +144,6 @@ int Run(int rounds)
 
 int main(int argc, char **argv)
 {
-    int rounds = 51;
-    bool x11 = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
-            rounds = std::max(1, std::atoi(argv[i] + 9));
-        } else if (std::strcmp(argv[i], "--x11") == 0) {
-            x11 = true;
-        } else {
-            std::fprintf(stderr, "usage: bench_copy [--rounds=N] [--x11]\n");
-            return EXIT_FAILURE;
-        }
-    }
-    if (!bench::ChoosePlatform(x11, "bench_copy")) {
-        return EXIT_FAILURE;
-    }
-    return Run(rounds);
+    const std::optional<int> rounds = bench::RoundsOnChosenPlatform(argc, argv, "bench_copy", 51);
+    return rounds ? Run(*rounds) : EXIT_FAILURE;
 }

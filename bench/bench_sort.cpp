@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -96,20 +95,6 @@ int Run(int rounds)
 
 int main(int argc, char **argv)
 {
-    int rounds = 21;
-    bool x11 = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
-            rounds = std::max(1, std::atoi(argv[i] + 9));
-        } else if (std::strcmp(argv[i], "--x11") == 0) {
-            x11 = true;
-        } else {
-            std::fprintf(stderr, "usage: bench_sort [--rounds=N] [--x11]\n");
-            return EXIT_FAILURE;
-        }
-    }
-    if (!bench::ChoosePlatform(x11, "bench_sort")) {
-        return EXIT_FAILURE;
-    }
-    return Run(rounds);
+    const std::optional<int> rounds = bench::RoundsOnChosenPlatform(argc, argv, "bench_sort", 21);
+    return rounds ? Run(*rounds) : EXIT_FAILURE;
 }

@@ -19,6 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import runner  # noqa: E402
+from test_e2e import check, check_equal  # noqa: E402
 from xsession import Session  # noqa: E402
 
 pyatspi = None
@@ -29,16 +30,6 @@ COUNT_BAR = ("scroll bar", "Anzahl der Elemente")
 RANGE_BAR = ("scroll bar", "Zahlennbereich absolut")
 # The seed every run of these tests starts with, so that a failure repeats.
 SEED = 20261219
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
-def check_equal(actual, expected, what):
-    if actual != expected:
-        raise AssertionError(f"{what}: expected {expected!r}, got {actual!r}")
 
 
 class Draws:
