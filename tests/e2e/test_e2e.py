@@ -58,6 +58,16 @@ def check_equal(actual, expected, what):
         raise AssertionError(f"{what}: expected {expected!r}, got {actual!r}")
 
 
+def focus_by_tab(run, wanted):
+    """Tabs until the control (role, name) has the focus."""
+    for _ in range(len(TAB_ORDER) + 1):
+        if run.focused() == wanted:
+            return
+        run.key("Tab")
+        run.settle()
+    raise AssertionError(f"Tab never reached {wanted}")
+
+
 class Window:
     """The controls of one running program, found once by role and accessible name."""
 
@@ -139,14 +149,7 @@ class Suite:
             self.controls = Window(self.current)
         return self.current, self.controls
 
-    def focus(self, run, wanted):
-        """Tabs until the control (role, name) has the focus."""
-        for _ in range(len(TAB_ORDER) + 1):
-            if run.focused() == wanted:
-                return
-            run.key("Tab")
-            run.settle()
-        raise AssertionError(f"Tab never reached {wanted}")
+    focus = staticmethod(focus_by_tab)
 
     @staticmethod
     def wait_for_fill(run, controls, button, count):

@@ -21,7 +21,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from orca_harness import german_locale  # noqa: E402
-from test_e2e import TAB_ORDER, check, check_equal  # noqa: E402
+from test_e2e import TAB_ORDER, check, check_equal, focus_by_tab  # noqa: E402
 import runner  # noqa: E402
 from xsession import Session, SessionError, wait_for  # noqa: E402
 
@@ -177,27 +177,18 @@ def wait_idle(process, quiet=1.0, timeout=60):
     wait_for(idle, timeout, "the spreadsheet to be idle", interval=0.2)
 
 
-def focus(run, wanted):
-    for _ in range(len(TAB_ORDER) + 1):
-        if run.focused() == wanted:
-            return
-        run.key("Tab")
-        run.settle()
-    raise AssertionError(f"Tab never reached {wanted}")
-
-
 def fill_and_copy(run, view):
     """A random fill of 10000 in -10000..10000 by keys, then "Alle kopieren" from the view's
     menu by keys; returns the values the list shows."""
-    focus(run, TAB_ORDER[0])
+    focus_by_tab(run, TAB_ORDER[0])
     run.key("End")
-    focus(run, ("scroll bar", "Zahlennbereich absolut"))
+    focus_by_tab(run, ("scroll bar", "Zahlennbereich absolut"))
     run.key("End", "Return")
     run.settle()
     lines = run.find(pyatspi.ROLE_LIST, "Feldelemente").queryTable()
     program.wait_until(lambda: lines.nRows == COUNT, 20, f"the fill to show {COUNT} lines")
     values = [lines.getAccessibleAt(i, 0).name for i in range(COUNT)]
-    focus(run, ("list", "Feldelemente") if view == "list" else ("table", "Position und Wert"))
+    focus_by_tab(run, ("list", "Feldelemente") if view == "list" else ("table", "Position und Wert"))
     run.key("Menu", "a")
     run.settle()
     return values
