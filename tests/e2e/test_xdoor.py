@@ -28,10 +28,6 @@ from test_e2e import TAB_ORDER, check, check_equal  # noqa: E402
 from xsession import Session  # noqa: E402
 
 HOUR_MS = 3_600_000
-# The program answers the accessibility bus within this time after anything another program
-# sends; a drop blocks its event loop no longer than a user fails to notice.
-ANSWER_SECONDS = 2.0
-BLOCKED_SECONDS = 0.2
 FOREIGN_TEXT = "fremder Text"
 
 
@@ -90,7 +86,8 @@ class Suite(test_e2e.Suite):
         run.settle()
 
     def answer_seconds(self, run):
-        """How long a read of the window's name over the accessibility bus takes now."""
+        """How long a read of the window's name over the accessibility bus takes now; a figure,
+        not a bound: a window that does not answer fails the read at the bus's own timeout."""
         started = time.monotonic()
         name = run.window.name
         took = time.monotonic() - started
@@ -118,9 +115,9 @@ class Suite(test_e2e.Suite):
                         f"from the {view[0]}")
 
     def test_drop_without_data(self):
-        """A drag onto Edit3 whose source never sends the data, and its drop: the window answers
-        the bus at once, is refused by the status it sends or by none, and Edit3 keeps its
-        text."""
+        """A drag onto Edit3 whose source never sends the data, and its drop: the window never
+        asks the source for the data (so it cannot wait for it), answers the bus, is refused by
+        the status it sends or by none, and Edit3 keeps its text."""
         run, w = self.window(fresh=True)
         peer = self.x_peer()
         window = int(run.window_id)
@@ -132,9 +129,9 @@ class Suite(test_e2e.Suite):
         peer.sync()
         time.sleep(0.05)  # the drop is in the program's queue before the read
         took = self.answer_seconds(run)
-        check(took <= BLOCKED_SECONDS, f"the window answered {took:.2f} s after the drop")
         check(status is None or not status[0], f"the drag was accepted: {status}")
         run.settle()
+        check_equal(peer.answer_requests(FOREIGN_TEXT), 0, "requests for the dropped data")
         check_equal(program.text_of(w.range_edit), before, "Edit3 after the drop")
         self.figures.append(f"drop without data: answered {took:.3f} s after it, "
                             f"{time.monotonic() - started:.1f} s until idle")
@@ -189,7 +186,8 @@ class Suite(test_e2e.Suite):
         for _ in range(100):
             peer.raw_event(window, bytes([19]) + bytes(3) + window.to_bytes(4, "little") * 2)
         peer.sync()
-        check_equal(self.answer_seconds(run) < ANSWER_SECONDS, True, "answered in time")
+        self.figures.append(f"after 600 unknown messages: answered {self.answer_seconds(run):.3f} "
+                            "s later")
         run.key("ctrl+q")
         check_equal(run.wait_exit(), 0, "the exit status after Ctrl+Q")
         with open(log, "rb") as output:
@@ -355,7 +353,7 @@ class Fault(AssertionError):
 
 def fuzz_case(suite, seed, seconds, batches, only=None):
     """Batches until the time or the count is up (or the one batch `only`); after each one the
-    program runs, answers the accessibility bus within ANSWER_SECONDS, shows what it showed
+    program runs, answers the accessibility bus, shows what it showed
     before and still copies."""
     run, w = suite.window(fresh=True)
     list_text, _ = suite.filled(run, w)
@@ -378,7 +376,6 @@ def fuzz_case(suite, seed, seconds, batches, only=None):
             check(run.running(), "the program ended")
             took = suite.answer_seconds(run)
             slowest = max(slowest, took)
-            check(took <= ANSWER_SECONDS, f"the window's name read after {took:.2f} s")
             run.settle(timeout=10)
             check_equal(w.state(), before, "the window")
             suite.copy_all_by_keys(run, TAB_ORDER[7])

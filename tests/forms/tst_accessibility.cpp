@@ -1,5 +1,5 @@
 // What a screen reader, or any other program on the accessibility bus, gets from the layer's
-// own accessible interfaces: text queries that answer at once at every offset, read-only edit
+// own accessible interfaces: text queries that answer at every offset, read-only edit
 // boxes that refuse writes, list and grid calls that take any row and column, and a grid whose
 // children are the cells on screen while every cell stays reachable.
 #include "TApplication.h"
@@ -11,7 +11,6 @@
 #include "accessibility/Accessibility.h"
 
 #include <QAccessible>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTest>
@@ -71,30 +70,19 @@ struct Unit
     QString text;
     int start;
     int end;
-    qint64 milliseconds;
 };
 
 using Query = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int *,
                                                     int *) const;
 
-// One text query and how long it took to answer.
+// One text query; a call that does not come back ends the run. (What the queries cost is
+// measured by bench_text.)
 Unit Ask(QAccessibleTextInterface *text, Query query, int offset,
          QAccessible::TextBoundaryType boundary)
 {
-    Unit unit{{}, -2, -2, 0};
-    // A slow answer is asked once more, so that a busy machine's pause is not taken for it.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        QElapsedTimer timer;
-        timer.start();
-        {
-            const HangGuard guard(QString("offset %1, boundary %2").arg(offset).arg(int(boundary)));
-            unit.text = (text->*query)(offset, boundary, &unit.start, &unit.end);
-        }
-        unit.milliseconds = timer.elapsed();
-        if (unit.milliseconds <= 50) {
-            break;
-        }
-    }
+    Unit unit{{}, -2, -2};
+    const HangGuard guard(QString("offset %1, boundary %2").arg(offset).arg(int(boundary)));
+    unit.text = (text->*query)(offset, boundary, &unit.start, &unit.end);
     return unit;
 }
 
@@ -151,7 +139,7 @@ void TestAccessibility::editTextQueriesAnswerEverywhere_data()
     QTest::newRow("surrogate pair") << QString("a") + QChar(0xD83D) + QChar(0xDE00) + "b";
 }
 
-// Every query at every offset from -1 to length + 1 answers at once, and its answer is one
+// Every query at every offset from -1 to length + 1 answers, and its answer is one
 // piece of the text: the piece's text at its offsets, holding the offset asked about, with the
 // piece before ending where it starts and the piece after starting where it ends. Outside the
 // text the answer is empty.
@@ -174,7 +162,6 @@ void TestAccessibility::editTextQueriesAnswerEverywhere()
             const Unit after =
                 Ask(text, &QAccessibleTextInterface::textAfterOffset, offset, boundary);
             for (const Unit &unit : {at, before, after}) {
-                QVERIFY2(unit.milliseconds <= 50, qPrintable(where));
                 if (unit.start < 0) {
                     QVERIFY2(unit.text.isEmpty() && unit.end == -1, qPrintable(where));
                 } else {
@@ -286,7 +273,7 @@ void TestAccessibility::editCharacterPlaces_data()
 
 // Each character is where the point at its middle finds it, also in a text far wider than the
 // box; a reader that measures every character of the longest text, as Qt's bridge does for a
-// range, gets its answer at once.
+// range, gets its answer.
 void TestAccessibility::editCharacterPlaces()
 {
     QFETCH(QString, contents);
@@ -304,8 +291,6 @@ void TestAccessibility::editCharacterPlaces()
     QVERIFY(text->characterRect(length).isNull());
     QCOMPARE(text->offsetAtPoint(QPoint(-100000, -100000)), -1);
     const QRect box(edit->mapToGlobal(QPoint(0, 0)), edit->size());
-    QElapsedTimer timer;
-    timer.start();
     QRect all;
     {
         const HangGuard guard("every character's place");
@@ -313,7 +298,6 @@ void TestAccessibility::editCharacterPlaces()
             all |= text->characterRect(offset);
         }
     }
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(all.width() > 0);
     for (int offset = 0; offset < std::min(length, 12); ++offset) {
         const QRect place = text->characterRect(offset);

@@ -2,7 +2,8 @@
 // boxes for exceptions that escape a handler and a window that fits its screen.
 #include "Contrast.h"
 #include "ContrastRatio.h"
-#include "Copying.h"
+#include "CopiedData.h"
+#include "CopyMessages.h"
 #include "SysUtils.h"
 #include "TApplication.h"
 #include "TBitBtn.h"
@@ -393,7 +394,8 @@ void TestForms::copiedDataHoldsTheCellsAsTables()
     QFETCH(QString, text);
     QFETCH(QString, rtfRows);
     QFETCH(QString, htmlRows);
-    const std::unique_ptr<QMimeData> data(CopiedData(text.toStdString()));
+    const auto data = std::make_unique<CopiedData>(text.toStdString());
+    QCOMPARE(data->formats(), QStringList({"text/plain", "text/rtf", "text/html"}));
     QCOMPARE(data->text(), text);
     QCOMPARE(QString::fromUtf8(data->data("text/rtf")), "{\\rtf1\\ansi\\deff0\n" + rtfRows);
     const QString html = QString::fromUtf8(data->data("text/html"));
