@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AnnouncedView.h"
-#include "Copying.h"
+#include "CopyableView.h"
 #include "TControl.h"
 #include "ViewNotice.h"
 
@@ -62,6 +62,7 @@ public:
     CopyText AllText() override;
 
 protected:
+    TControl &CopiedFrom() override { return *this; }
     bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void selectionChanged(const QItemSelection &selected,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AnnouncedView.h"
-#include "Copying.h"
+#include "CopyableView.h"
 #include "TControl.h"
 #include "ViewNotice.h"
 
@@ -91,6 +91,7 @@ public:
     CopyText AllText() override;
 
 protected:
+    TControl &CopiedFrom() override { return *this; }
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -1,0 +1,20 @@
+#include "CopyToClipboard.h"
+
+#include "CopiedData.h"
+#include "XClipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+bool CopyToClipboard(const std::string &text)
+{
+    if (text.empty()) {
+        return false;
+    }
+    QGuiApplication::clipboard()->setMimeData(new CopiedData(text));
+    // Where the X server refused Qt's time, once more with the server's own.
+    if (!OwnsXClipboard() && CatchUpWithXServerTime()) {
+        QGuiApplication::clipboard()->setMimeData(new CopiedData(text));
+    }
+    return OwnsXClipboard();
+}
