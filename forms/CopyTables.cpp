@@ -1,81 +1,103 @@
 #include "CopyTables.h"
 
-#include <QString>
-
 #include <algorithm>
 #include <cstdint>
 
 namespace {
 
-// Calls cell(content) for each cell of the text, row by row, and row() after each row's last
-// cell.
-template <class Cell, class Row> void ForEachCell(std::string_view text, Cell cell, Row row)
+// The text's rows and cells, counted to size the tables in advance: most of a copy is short
+// numbers, so the table's marks are most of its size.
+struct Shape
 {
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find_first_of("\t\n", start);
-        cell(text.substr(start, end == std::string_view::npos ? end : end - start));
-        if (end == std::string_view::npos || text[end] == '\n') {
-            row();
+    std::size_t rows;
+    std::size_t cells;
+};
+
+Shape ShapeOf(std::string_view text)
+{
+    const auto rows = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    return {rows, rows + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\t'))};
+}
+
+// Writes into memory sized in advance for the most a table can take, without a check per byte.
+class Writer
+{
+public:
+    explicit Writer(std::string &out, std::size_t most) : out_(out)
+    {
+        out_.resize(most);
+        at_ = out_.data();
+    }
+    ~Writer() { out_.resize(static_cast<std::size_t>(at_ - out_.data())); }
+    Writer(const Writer &) = delete;
+    Writer &operator=(const Writer &) = delete;
+
+    void Put(char c) { *at_++ = c; }
+    void Put(std::string_view s) { at_ = std::copy(s.begin(), s.end(), at_); }
+
+private:
+    std::string &out_;
+    char *at_;
+};
+
+// The next code point of UTF-8 text from at, moving at past it; U+FFFD for a byte that starts
+// no valid sequence, which is then passed alone, as Qt decodes it.
+char32_t NextCodePoint(std::string_view text, std::size_t &at)
+{
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    int length = 0;
+    char32_t point = 0;
+    unsigned char low = 0x80; // the range the second byte must lie in
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        point = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        point = lead & 0x0F;
+        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong form
+        high = lead == 0xED ? 0x9F : 0xBF; // no surrogate
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        point = lead & 0x07;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    if (length == 0 || at + static_cast<std::size_t>(length) > text.size() || byte(at + 1) < low ||
+        byte(at + 1) > high) {
+        ++at;
+        return 0xFFFD;
+    }
+    for (int i = 1; i < length; ++i) {
+        const unsigned char next = byte(at + static_cast<std::size_t>(i));
+        if (i > 1 && (next < 0x80 || next > 0xBF)) {
+            ++at;
+            return 0xFFFD;
         }
-        if (end == std::string_view::npos) {
-            return;
-        }
-        start = end + 1;
+        point = (point << 6) | (next & 0x3F);
     }
+    at += static_cast<std::size_t>(length);
+    return point;
 }
 
-// Appends a cell's text with each character that the format marks written as escape(c), and
-// the plain runs between them in one piece each: most cells are numbers, which need none.
-template <class Escape>
-void AppendEscaped(std::string &out, std::string_view cell, std::string_view marks, Escape escape)
+// One UTF-16 unit as RTF's Unicode escape, with "?" for readers without Unicode. The escape
+// takes a signed 16-bit number.
+void PutRtfUnit(std::string &rtf, char16_t unit)
 {
-    std::size_t start = 0;
-    for (std::size_t at = cell.find_first_of(marks); at != std::string_view::npos;
-         at = cell.find_first_of(marks, start)) {
-        out.append(cell.substr(start, at - start));
-        escape(out, cell[at]);
-        start = at + 1;
-    }
-    out.append(cell.substr(start));
+    rtf += "\\u" + std::to_string(static_cast<std::int16_t>(unit)) + '?';
 }
 
-void AppendHtmlText(std::string &html, std::string_view cell)
+// Text beyond ASCII, from at to the next ASCII byte, as RTF escapes, moving at past it.
+void AppendRtfUnicode(std::string &rtf, std::string_view text, std::size_t &at)
 {
-    AppendEscaped(html, cell, "&<>", [](std::string &out, char c) {
-        out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : "&gt;";
-    });
-}
-
-bool IsAscii(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-void AppendRtfMarked(std::string &rtf, char c)
-{
-    rtf += '\\';
-    rtf += c;
-}
-
-// A cell's text in RTF: ASCII as it is, the rest as Unicode escapes, each with "?" for readers
-// without Unicode.
-void AppendRtfText(std::string &rtf, std::string_view cell)
-{
-    constexpr std::string_view marks = "\\{}";
-    if (IsAscii(cell)) {
-        AppendEscaped(rtf, cell, marks, AppendRtfMarked);
-        return;
-    }
-    for (const QChar c : QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()))) {
-        const char16_t unit = c.unicode();
-        if (unit >= 0x80) {
-            rtf += "\\u" + std::to_string(static_cast<std::int16_t>(unit)) + '?';
-        } else if (marks.find(static_cast<char>(unit)) != std::string_view::npos) {
-            AppendRtfMarked(rtf, static_cast<char>(unit));
+    while (at < text.size() && static_cast<unsigned char>(text[at]) >= 0x80) {
+        const char32_t point = NextCodePoint(text, at);
+        if (point >= 0x10000) {
+            PutRtfUnit(rtf, static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10)));
+            PutRtfUnit(rtf, static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF)));
         } else {
-            rtf += static_cast<char>(unit);
+            PutRtfUnit(rtf, static_cast<char16_t>(point));
         }
     }
 }
@@ -84,24 +106,41 @@ void AppendRtfText(std::string &rtf, std::string_view cell)
 
 std::string HtmlTable(std::string_view text)
 {
-    constexpr std::string_view head = "<html><head><meta charset=\"utf-8\"></head><body><table>";
-    constexpr std::string_view tail = "</table></body></html>";
-    const auto rows = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
-    const auto cells = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\t')) + rows;
+    constexpr std::string_view head =
+        "<html><head><meta charset=\"utf-8\"></head><body><table><tr><td>";
+    constexpr std::string_view cellBreak = "</td><td>";
+    constexpr std::string_view rowBreak = "</td></tr><tr><td>";
+    constexpr std::string_view tail = "</td></tr></table></body></html>";
+    const Shape shape = ShapeOf(text);
     std::string html;
-    html.reserve(head.size() + text.size() + cells * 9 + rows * 9 + tail.size());
-    html += head;
-    html += "<tr>";
-    ForEachCell(
-        text,
-        [&html](std::string_view cell) {
-            html += "<td>";
-            AppendHtmlText(html, cell);
-            html += "</td>";
-        },
-        [&html] { html += "</tr><tr>"; });
-    html.resize(html.size() - 4); // the row opened after the last
-    html += tail;
+    {
+        // At most: every byte escaped as "&amp;", every break the longer of the two.
+        Writer out(html,
+                   head.size() + text.size() * 5 + shape.cells * rowBreak.size() + tail.size());
+        out.Put(head);
+        for (const char c : text) {
+            switch (c) {
+            case '\t':
+                out.Put(cellBreak);
+                break;
+            case '\n':
+                out.Put(rowBreak);
+                break;
+            case '&':
+                out.Put("&amp;");
+                break;
+            case '<':
+                out.Put("&lt;");
+                break;
+            case '>':
+                out.Put("&gt;");
+                break;
+            default:
+                out.Put(c);
+            }
+        }
+        out.Put(tail);
+    }
     return html;
 }
 
@@ -114,25 +153,46 @@ std::string RtfTable(std::string_view text)
         rowStart += "\\cellx" + std::to_string(col * 1440);
     }
     rowStart += "\\intbl ";
+    constexpr std::string_view head = "{\\rtf1\\ansi\\deff0\n";
     constexpr std::string_view cellEnd = "\\cell ";
-    constexpr std::string_view rowEnd = "\\row\n";
-    const auto rows = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
-    const auto cells = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\t')) + rows;
-    std::string rtf = "{\\rtf1\\ansi\\deff0\n";
-    rtf.reserve(rtf.size() + text.size() + cells * cellEnd.size() +
-                rows * (rowStart.size() + rowEnd.size()) + 1);
+    constexpr std::string_view rowEnd = "\\cell \\row\n";
+    const Shape shape = ShapeOf(text);
+    std::string rtf;
+    rtf.reserve(head.size() + text.size() + shape.cells * cellEnd.size() +
+                shape.rows * (rowStart.size() + rowEnd.size()) + 1);
+    rtf += head;
     rtf += rowStart;
-    ForEachCell(
-        text,
-        [&rtf, cellEnd](std::string_view cell) {
-            AppendRtfText(rtf, cell);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        // A run of bytes that stand for themselves, in one piece.
+        const auto plain =
+            std::find_if(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), [](char c) {
+                return c == '\t' || c == '\n' || c == '\\' || c == '{' || c == '}' ||
+                       static_cast<unsigned char>(c) >= 0x80;
+            });
+        const auto run = static_cast<std::size_t>(plain - text.begin());
+        rtf.append(text.substr(at, run - at));
+        at = run;
+        if (at == text.size()) {
+            break;
+        }
+        const char c = text[at];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            AppendRtfUnicode(rtf, text, at);
+            continue;
+        }
+        ++at;
+        if (c == '\t') {
             rtf += cellEnd;
-        },
-        [&rtf, &rowStart, rowEnd] {
+        } else if (c == '\n') {
             rtf += rowEnd;
             rtf += rowStart;
-        });
-    rtf.resize(rtf.size() - rowStart.size()); // the row started after the last
+        } else {
+            rtf += '\\';
+            rtf += c;
+        }
+    }
+    rtf += rowEnd;
     rtf += '}';
     return rtf;
 }

@@ -385,6 +385,10 @@ void TestForms::copiedDataHoldsTheCellsAsTables_data()
         << "Füllen €"
         << "\\trowd\\cellx1440\\intbl F\\u252?llen \\u8364?\\cell \\row\n}"
         << "<tr><td>Füllen €</td></tr>";
+    QTest::newRow("beyond the first plane, and a replaced byte")
+        << QString::fromUtf8("\xF0\x9F\x98\x80 \xFF;")
+        << "\\trowd\\cellx1440\\intbl \\u-10179?\\u-8704? \\u-3?;\\cell \\row\n}"
+        << QString::fromUtf8("<tr><td>\xF0\x9F\x98\x80 \xEF\xBF\xBD;</td></tr>");
 }
 
 // The clipboard's forms of copied text: the plain text as it is, and the same cells as an RTF
