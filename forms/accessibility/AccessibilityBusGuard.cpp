@@ -1,6 +1,7 @@
 #include "AccessibilityBusGuard.h"
 
 #include "AccessibilityBusRules.h"
+#include "TextOnScreen.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -65,6 +66,16 @@ public:
             connection.send(message.createReply(MenuRoleAnswer(message.member())));
             return true;
         }
+        if (verdict.rule->answer == Answer::OnScreen) {
+            return Forward(OnScreenOnly(message, verdict.object), connection, *verdict.rule);
+        }
+        return Forward(message, connection, *verdict.rule);
+    }
+
+private:
+    bool Forward(const QDBusMessage &message, const QDBusConnection &connection,
+                 const BusRule &rule)
+    {
         QDBusVirtualObject *bridge = Bridge(connection);
         if (bridge == nullptr) {
             connection.send(message.createErrorReply(
@@ -76,13 +87,28 @@ public:
             connection.send(message.createErrorReply(
                 QDBusError::Failed,
                 QStringLiteral("%1.%2 was declined").arg(message.interface(), message.member())));
-        } else if (verdict.rule->answer == Answer::Guard) {
+        } else if (rule.answer == Answer::Guard) {
             connection.send(message.createReply());
         }
         return true;
     }
 
-private:
+    // The call with its range cut down to the characters on screen. The message keeps the
+    // call's sender and serial, so the bridge's reply goes where the call came from.
+    static QDBusMessage OnScreenOnly(QDBusMessage message, QAccessibleInterface *object)
+    {
+        if (object == nullptr) {
+            return message;
+        }
+        QVariantList arguments = message.arguments();
+        const TextSpan range =
+            RangeOnScreen(*object, arguments.at(0).toInt(), arguments.at(1).toInt());
+        arguments[0] = range.start;
+        arguments[1] = range.end;
+        message.setArguments(arguments);
+        return message;
+    }
+
     // Found once it is there: the bridge's only child that is a virtual object.
     QDBusVirtualObject *Bridge(const QDBusConnection &connection) const
     {

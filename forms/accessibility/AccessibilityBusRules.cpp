@@ -121,7 +121,7 @@ constexpr BusRule busRules[] = {
     {ObjectKind::Edit, Text, Method, "GetTextAfterOffset", "iu", Boundary},
     {ObjectKind::Edit, Text, Method, "GetCharacterAtOffset", "i", None},
     {ObjectKind::Edit, Text, Method, "GetCharacterExtents", "iu", None},
-    {ObjectKind::Edit, Text, Method, "GetRangeExtents", "iiu", TextRange},
+    {ObjectKind::Edit, Text, Method, "GetRangeExtents", "iiu", TextRange, Answer::OnScreen},
     {ObjectKind::Edit, Text, Method, "GetOffsetAtPoint", "iiu", Point},
     {ObjectKind::Edit, Text, Method, "GetAttributes", "i", None},
     {ObjectKind::Edit, Text, Method, "GetAttributeValue", "is", None},
@@ -147,7 +147,7 @@ constexpr BusRule busRules[] = {
     {ObjectKind::Memo, Text, Method, "GetTextAfterOffset", "iu", BoundaryAt},
     {ObjectKind::Memo, Text, Method, "GetCharacterAtOffset", "i", TextOffset},
     {ObjectKind::Memo, Text, Method, "GetCharacterExtents", "iu", TextOffset},
-    {ObjectKind::Memo, Text, Method, "GetRangeExtents", "iiu", TextRange},
+    {ObjectKind::Memo, Text, Method, "GetRangeExtents", "iiu", TextRange, Answer::OnScreen},
     {ObjectKind::Memo, Text, Method, "GetOffsetAtPoint", "iiu", Point},
     {ObjectKind::Memo, Text, Method, "GetAttributes", "i", TextOffset},
     {ObjectKind::Memo, Text, Method, "GetAttributeValue", "is", TextOffset},
@@ -483,5 +483,5 @@ BusVerdict JudgeBusCall(const BusCall &message, std::span<const BusRule> rules)
         return Refused(QDBusError::InvalidArgs,
                        QStringLiteral("%1.%2: %3").arg(interfaceName, member, *outside), rule);
     }
-    return {rule, std::nullopt};
+    return {rule, std::nullopt, object};
 }

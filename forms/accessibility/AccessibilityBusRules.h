@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariantList>
 
+class QAccessibleInterface;
+
 #include <optional>
 #include <span>
 
@@ -69,6 +71,8 @@ enum class Answer {
     QtDBus,   // Qt's D-Bus, from the bridge's introspection
     Refused,  // nobody: the bridge declares the member but must not get it
     MenuRole, // the guard alone, with what the bridge answers for the role "menu"
+    OnScreen, // the bridge, with the text range (the first two arguments) cut down to the
+              // characters on screen: the bridge measures every character of a range
 };
 
 struct BusRule
@@ -104,6 +108,8 @@ struct BusVerdict
 {
     const BusRule *rule = nullptr;
     std::optional<BusRefusal> refusal;
+    // The object at the call's path, where a call that passes has one.
+    QAccessibleInterface *object = nullptr;
 };
 
 // Judges the call by the table, or by another one.

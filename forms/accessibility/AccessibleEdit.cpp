@@ -269,35 +269,43 @@ const AccessibleEdit::Layout &AccessibleEdit::Measured() const
     const QString shown = Edit()->displayText();
     const int cursor = Edit()->cursorPosition();
     const QRect caret = Edit()->CaretRect();
-    if (cursor == layout_.cursor && caret == layout_.caret && shown == layout_.text) {
+    if (layout_.lines && cursor == layout_.cursor && caret == layout_.caret &&
+        shown == layout_.text) {
         return layout_;
     }
-    // Laid out once, as the box lays out its text, then read at every offset.
-    QTextLayout text(shown, Edit()->font());
-    text.beginLayout();
-    QTextLine line = text.createLine();
-    text.endLayout();
-    layout_ = {shown, cursor, caret, {}};
-    layout_.lefts.reserve(static_cast<std::size_t>(shown.size()) + 1);
+    auto lines = std::make_unique<QTextLayout>(shown, Edit()->font());
+    lines->beginLayout();
+    const QTextLine line = lines->createLine();
+    lines->endLayout();
     const int origin = caret.center().x() - qRound(line.cursorToX(cursor));
-    for (int at = 0; at <= shown.size(); ++at) {
-        layout_.lefts.push_back(origin + qRound(line.cursorToX(at)));
-    }
+    layout_ = {shown,
+               cursor,
+               caret,
+               origin,
+               std::move(lines),
+               std::vector<int>(static_cast<std::size_t>(shown.size()) + 1, unknownLeft)};
     return layout_;
+}
+
+int AccessibleEdit::Left(int offset) const
+{
+    int &left = layout_.lefts[static_cast<std::size_t>(offset)];
+    if (left == unknownLeft) {
+        left = layout_.origin + qRound(layout_.lines->lineAt(0).cursorToX(offset));
+    }
+    return left;
 }
 
 QRect AccessibleEdit::LocalCharacterRect(int offset) const
 {
     const Layout &layout = Measured();
-    const auto at = static_cast<std::size_t>(offset);
-    return {layout.lefts[at], layout.caret.top(), layout.lefts[at + 1] - layout.lefts[at],
-            layout.caret.height()};
+    const int left = Left(offset);
+    return {left, layout.caret.top(), Left(offset + 1) - left, layout.caret.height()};
 }
 
 QRect AccessibleEdit::characterRect(int offset) const
 {
-    if (!IsRange(offset, offset) || offset == characterCount() ||
-        offset >= static_cast<int>(Measured().lefts.size()) - 1) {
+    if (!IsRange(offset, offset) || offset >= static_cast<int>(Measured().text.size())) {
         return {};
     }
     const QRect local = LocalCharacterRect(offset);
@@ -307,13 +315,14 @@ QRect AccessibleEdit::characterRect(int offset) const
 int AccessibleEdit::offsetAtPoint(const QPoint &point) const
 {
     const QPoint local = Edit()->mapFromGlobal(point);
-    const auto count = static_cast<int>(Measured().lefts.size()) - 1;
-    for (int offset = 0; offset < count; ++offset) {
-        if (LocalCharacterRect(offset).contains(local)) {
-            return offset;
-        }
+    const Layout &layout = Measured();
+    const int offset =
+        layout.lines->lineAt(0).xToCursor(local.x() - layout.origin, QTextLine::CursorOnCharacter);
+    if (offset < 0 || offset >= static_cast<int>(layout.text.size()) ||
+        !LocalCharacterRect(offset).contains(local)) {
+        return -1;
     }
-    return -1;
+    return offset;
 }
 
 void AccessibleEdit::scrollToSubstring(int startIndex, int endIndex)

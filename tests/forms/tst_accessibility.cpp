@@ -6,13 +6,17 @@
 #include "TEdit.h"
 #include "TForm.h"
 #include "TListBox.h"
+#include "TMemo.h"
 #include "TScrollBar.h"
 #include "TStringGrid.h"
 #include "accessibility/Accessibility.h"
+#include "accessibility/TextOnScreen.h"
 
 #include <QAccessible>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <algorithm>
@@ -112,6 +116,8 @@ private slots:
     void editTextRanges();
     void editCharacterPlaces_data();
     void editCharacterPlaces();
+    void rangesCutToTheTextOnScreen_data();
+    void rangesCutToTheTextOnScreen();
     void editWrites_data();
     void editWrites();
 
@@ -306,6 +312,100 @@ void TestAccessibility::editCharacterPlaces()
         }
     }
     QCOMPARE(text->offsetAtPoint(text->characterRect(2).center()), 2); // the caret's place
+}
+
+void TestAccessibility::rangesCutToTheTextOnScreen_data()
+{
+    QTest::addColumn<bool>("memo");
+    QTest::addColumn<bool>("atTheEnd"); // scrolled to the end of the text
+    QTest::newRow("memo at the top") << true << false;
+    QTest::newRow("memo at the end") << true << true;
+    QTest::newRow("edit box at the start") << false << false;
+    QTest::newRow("edit box at the end") << false << true;
+}
+
+// A range the length of a long text is cut down to the part on screen before the bridge
+// measures it character by character: what it measures then is all of the range that is on
+// screen, and no more than what the box shows.
+void TestAccessibility::rangesCutToTheTextOnScreen()
+{
+    QFETCH(bool, memo);
+    QFETCH(bool, atTheEnd);
+    TForm form;
+    form.SetBounds(0, 0, 400, 360);
+    QWidget *box = nullptr;
+    QWidget *shown = nullptr;
+    if (memo) {
+        auto *lines = new TMemo(&form);
+        lines->SetBounds(8, 16, 321, 281);
+        for (int line = 1; line <= 2000; ++line) {
+            lines->Lines().Add("Element " + std::to_string(line) + ": " + std::to_string(-line));
+        }
+        lines->Lines().Publish();
+        box = lines;
+        shown = lines->viewport();
+    } else {
+        auto *edit = new TEdit(&form);
+        edit->SetBounds(168, 112, 65, 21);
+        edit->setMaxLength(32767);
+        edit->setText(QString("Wort, Zahl 42. ").repeated(20));
+        edit->setCursorPosition(0);
+        box = shown = edit;
+    }
+    form.Loaded();
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (atTheEnd) {
+        if (auto *lines = qobject_cast<QPlainTextEdit *>(box)) {
+            lines->moveCursor(QTextCursor::End);
+            lines->ensureCursorVisible();
+        } else {
+            auto *edit = static_cast<TEdit *>(box);
+            edit->end(false);
+            // An edit box scrolls to its caret as it paints.
+            edit->update();
+            QTRY_VERIFY(edit->rect().contains(edit->CaretRect().center()));
+        }
+    }
+    QAccessibleInterface *object = AccessibleOf(box);
+    QAccessibleTextInterface *text = object->textInterface();
+    const int count = text->characterCount();
+    const TextSpan cut = RangeOnScreen(*object, 0, -1);
+    QVERIFY2(0 <= cut.start && cut.start < cut.end && cut.end <= count,
+             qPrintable(QString("%1..%2 of %3").arg(cut.start).arg(cut.end).arg(count)));
+    QVERIFY2(cut.end - cut.start < count / 4, qPrintable(QString::number(cut.end - cut.start)));
+    QCOMPARE(atTheEnd ? cut.end == count : cut.start == 0, true);
+    const QRect screen(shown->mapToGlobal(QPoint(0, 0)), shown->size());
+    QRect onScreen;
+    QRect measured;
+    {
+        const HangGuard guard("every character's place");
+        for (int offset = 0; offset < count; ++offset) {
+            const QRect place = text->characterRect(offset);
+            onScreen |= place & screen;
+            if (cut.start <= offset && offset < cut.end) {
+                measured |= place;
+            }
+        }
+    }
+    // Qt's own memo places the characters of every line as if each line were the first, and
+    // those of a text scrolled down by the scroll bar's count of lines as if they were pixels:
+    // for it the lines on screen are compared, for an edit box the places.
+    if (!memo) {
+        QVERIFY(!onScreen.isEmpty());
+        QCOMPARE(measured & screen, onScreen);
+    } else {
+        const QString lines = text->text(cut.start, cut.end);
+        QCOMPARE(lines.startsWith("Element 1: -1\n"), !atTheEnd);
+        QCOMPARE(lines.endsWith("Element 2000: -2000"), atTheEnd);
+    }
+    // Cut down within a range, and to nothing where the range is off screen.
+    const TextSpan inner = RangeOnScreen(*object, cut.start + 1, cut.end - 1);
+    QCOMPARE(inner.start, cut.start + 1);
+    QCOMPARE(inner.end, cut.end - 1);
+    const TextSpan off =
+        atTheEnd ? RangeOnScreen(*object, 0, 1) : RangeOnScreen(*object, count - 1, count);
+    QCOMPARE(off.start, off.end);
 }
 
 void TestAccessibility::editWrites_data()
