@@ -414,7 +414,8 @@ class OrcaSuite(e2e.Suite):
     @once_more_if_speech_crashed
     def test_flat_review_time(self):
         """Orca's flat review of the window with 10000 rows filled presents its first line. How
-        long that takes is a figure beside the results, not a bound."""
+        long that takes is a figure here, not a bound; bench/bench_flat_review.py sets it beside
+        10 rows."""
         run, w = self.fresh()
         self.say(run, "End", lambda s: "10000" in s)
         run.key("Return")
