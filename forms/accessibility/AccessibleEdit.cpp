@@ -26,9 +26,8 @@ bool EndsSentence(QChar c)
 
 // Whether a unit of the given kind starts at index (0 < index < length). A word runs from the
 // start of a word to the start of the next, so the spaces and punctuation after it belong to
-// it; a sentence ends after its closing mark and the spaces that follow; a line or paragraph
-// ends after its line break. Each test looks at a few characters only, so finding a unit costs
-// no more than its length.
+// it; a sentence ends after its closing mark and the spaces that follow. Each test looks at a
+// few characters only, so finding a unit costs no more than its length.
 bool StartsUnit(const QString &text, qsizetype index, QAccessible::TextBoundaryType type)
 {
     const QChar here = text.at(index);
@@ -50,18 +49,25 @@ bool StartsUnit(const QString &text, qsizetype index, QAccessible::TextBoundaryT
     }
     case QAccessible::LineBoundary:
     case QAccessible::ParagraphBoundary:
-        return before == u'\n';
     case QAccessible::NoBoundary:
-        break;
+        break; // UnitAround finds these without looking at each character
     }
     return false;
 }
 
-// The unit that holds the character at index (0 <= index < length).
+// The unit that holds the character at index (0 <= index < length). A line or paragraph ends
+// after its line break.
 Span UnitAround(const QString &text, qsizetype index, QAccessible::TextBoundaryType type)
 {
     if (type == QAccessible::NoBoundary) {
         return {0, static_cast<int>(text.size())};
+    }
+    if (type == QAccessible::LineBoundary || type == QAccessible::ParagraphBoundary) {
+        // From after the line break before to after the next, found in one search each.
+        const qsizetype start = index == 0 ? 0 : text.lastIndexOf(u'\n', index - 1) + 1;
+        const qsizetype lineBreak = text.indexOf(u'\n', index);
+        const qsizetype end = lineBreak < 0 ? text.size() : lineBreak + 1;
+        return {static_cast<int>(start), static_cast<int>(end)};
     }
     qsizetype start = index;
     while (start > 0 && !StartsUnit(text, start, type)) {
