@@ -45,6 +45,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -152,10 +153,9 @@ int RunProgram(bench::Clock::time_point mainEntered)
     return status;
 }
 
-// The baseline: an empty window of the program's client size. With withText, the same window
-// shows one line of text in the default font, which shows what starting the font system costs
-// any window that has text.
-int RunMinimal(bench::Clock::time_point mainEntered, bool withText)
+// A window of Qt's own widgets, made by build once Qt has started, from main to its first
+// frame.
+int RunPlainQt(bench::Clock::time_point mainEntered, const std::function<void(QWidget &)> &build)
 {
     static int argc = 1;
     static char programName[] = "bench_startup";
@@ -164,17 +164,25 @@ int RunMinimal(bench::Clock::time_point mainEntered, bool withText)
     QApplication application(argc, argv);
     milestones.qtStarted = bench::Clock::now();
     QWidget window;
-    window.resize(clientWidth, clientHeight);
-    if (withText) {
-        auto *label = new QLabel(QStringLiteral("Anzahl der Elemente:"), &window);
-        label->move(8, 8);
-    }
+    build(window);
     milestones.windowBuilt = bench::Clock::now();
     FirstFrame frame(window);
     window.show();
     const int status = QApplication::exec();
     ReportSide(mainEntered, milestones, frame);
     return status;
+}
+
+// The baselines beside the ordinary window: an empty window of the program's client size, and
+// with withText the same showing one line of text in the default font, which shows what
+// starting the font system costs any window that has text.
+void BuildMinimal(QWidget &window, bool withText)
+{
+    window.resize(clientWidth, clientHeight);
+    if (withText) {
+        auto *label = new QLabel(QStringLiteral("Anzahl der Elemente:"), &window);
+        label->move(8, 8);
+    }
 }
 
 // The program's window as a list of plain widgets, one a line, tab-separated:
@@ -190,41 +198,61 @@ std::string Flat(QString text)
     return text.toStdString();
 }
 
+// The kinds of plain widgets the description names, each with the Qt class a widget of the
+// program's window must inherit to be of it (the first that fits decides) and how the ordinary
+// window makes one with its text.
+struct WidgetKind
+{
+    const char *name;
+    const char *qtClass;
+    std::function<QWidget *(QWidget &window, const QString &text)> make;
+};
+
+const std::vector<WidgetKind> &WidgetKinds()
+{
+    static const std::vector<WidgetKind> kinds{
+        {"hbar", "QScrollBar",
+         [](QWidget &w, const QString &) { return new QScrollBar(Qt::Horizontal, &w); }},
+        {"vbar", "QScrollBar",
+         [](QWidget &w, const QString &) { return new QScrollBar(Qt::Vertical, &w); }},
+        {"edit", "QLineEdit", [](QWidget &w, const QString &t) { return new QLineEdit(t, &w); }},
+        {"check", "QCheckBox", [](QWidget &w, const QString &t) { return new QCheckBox(t, &w); }},
+        {"button", "QPushButton",
+         [](QWidget &w, const QString &t) { return new QPushButton(t, &w); }},
+        {"list", "QListView", [](QWidget &w, const QString &) { return new QListWidget(&w); }},
+        {"table", "QTableView", [](QWidget &w, const QString &) { return new QTableWidget(&w); }},
+        {"memo", "QPlainTextEdit",
+         [](QWidget &w, const QString &t) { return new QPlainTextEdit(t, &w); }},
+        {"label", "QLabel", [](QWidget &w, const QString &t) { return new QLabel(t, &w); }},
+        {"group", "QGroupBox", [](QWidget &w, const QString &t) { return new QGroupBox(t, &w); }},
+        {"panel", "QFrame",
+         [](QWidget &w, const QString &) {
+             auto *panel = new QFrame(&w);
+             panel->setFrameShape(QFrame::Panel);
+             return panel;
+         }},
+    };
+    return kinds;
+}
+
+// A widget's kind; none for a plain container (a frame without a frame is one), of which only
+// what it holds is mirrored.
 const char *KindOf(const QWidget &widget)
 {
-    if (qobject_cast<const QScrollBar *>(&widget)) {
-        return static_cast<const QScrollBar &>(widget).orientation() == Qt::Horizontal ? "hbar"
-                                                                                       : "vbar";
+    for (const WidgetKind &kind : WidgetKinds()) {
+        if (!widget.inherits(kind.qtClass)) {
+            continue;
+        }
+        if (const auto *bar = qobject_cast<const QScrollBar *>(&widget)) {
+            return bar->orientation() == Qt::Horizontal ? "hbar" : "vbar";
+        }
+        if (const auto *frame = qobject_cast<const QFrame *>(&widget);
+            std::strcmp(kind.qtClass, "QFrame") == 0 && frame->frameShape() == QFrame::NoFrame) {
+            return nullptr;
+        }
+        return kind.name;
     }
-    if (qobject_cast<const QLineEdit *>(&widget)) {
-        return "edit";
-    }
-    if (qobject_cast<const QCheckBox *>(&widget)) {
-        return "check";
-    }
-    if (qobject_cast<const QPushButton *>(&widget)) {
-        return "button";
-    }
-    if (qobject_cast<const QListView *>(&widget)) {
-        return "list";
-    }
-    if (qobject_cast<const QTableView *>(&widget)) {
-        return "table";
-    }
-    if (qobject_cast<const QPlainTextEdit *>(&widget)) {
-        return "memo";
-    }
-    if (qobject_cast<const QLabel *>(&widget)) {
-        return "label";
-    }
-    if (qobject_cast<const QGroupBox *>(&widget)) {
-        return "group";
-    }
-    if (qobject_cast<const QFrame *>(&widget) &&
-        static_cast<const QFrame &>(widget).frameShape() != QFrame::NoFrame) {
-        return "panel";
-    }
-    return nullptr; // a plain container: only what it holds is mirrored
+    return nullptr;
 }
 
 QString TextOf(const QWidget &widget)
@@ -299,36 +327,12 @@ int RunLayout()
 
 QWidget *Mirror(const std::string &kind, QWidget &window, const QString &text)
 {
-    if (kind == "hbar" || kind == "vbar") {
-        return new QScrollBar(kind == "hbar" ? Qt::Horizontal : Qt::Vertical, &window);
+    for (const WidgetKind &known : WidgetKinds()) {
+        if (kind == known.name) {
+            return known.make(window, text);
+        }
     }
-    if (kind == "edit") {
-        return new QLineEdit(text, &window);
-    }
-    if (kind == "check") {
-        return new QCheckBox(text, &window);
-    }
-    if (kind == "button") {
-        return new QPushButton(text, &window);
-    }
-    if (kind == "list") {
-        return new QListWidget(&window);
-    }
-    if (kind == "table") {
-        return new QTableWidget(&window);
-    }
-    if (kind == "memo") {
-        return new QPlainTextEdit(text, &window);
-    }
-    if (kind == "label") {
-        return new QLabel(text, &window);
-    }
-    if (kind == "group") {
-        return new QGroupBox(text, &window);
-    }
-    auto *panel = new QFrame(&window);
-    panel->setFrameShape(QFrame::Panel);
-    return panel;
+    return new QWidget(&window);
 }
 
 // Builds the ordinary window from the description, as a program written with Qt's own widgets
@@ -384,29 +388,16 @@ void BuildOrdinary(QWidget &window, std::istream &description)
     }
 }
 
-// The ordinary Qt window of the program's layout, described in the file at layoutPath.
-int RunOrdinary(bench::Clock::time_point mainEntered, const char *layoutPath)
+// The ordinary Qt window of the program's layout, described in the file at layoutPath. The
+// program loads its icon as it starts; so does this side.
+void BuildOrdinaryFrom(QWidget &window, const char *layoutPath)
 {
-    static int argc = 1;
-    static char programName[] = "bench_startup";
-    static char *argv[] = {programName, nullptr};
-    Milestones milestones;
-    QApplication application(argc, argv);
-    milestones.qtStarted = bench::Clock::now();
-    // The program loads its icon as it starts; so does this side.
     const QString iconPath = QStringLiteral(":/feldoperationen.png");
     if (QFile::exists(iconPath)) {
         QApplication::setWindowIcon(QIcon(iconPath));
     }
-    QWidget window;
     std::ifstream description(layoutPath);
     BuildOrdinary(window, description);
-    milestones.windowBuilt = bench::Clock::now();
-    FirstFrame frame(window);
-    window.show();
-    const int status = QApplication::exec();
-    ReportSide(mainEntered, milestones, frame);
-    return status;
 }
 
 // What one fresh process of one side writes on its standard output; exits where it fails.
@@ -593,17 +584,21 @@ int main(int argc, char **argv)
             return RunProgram(mainEntered);
         }
         if (std::strcmp(argv[i], "--side=minimal") == 0) {
-            return RunMinimal(mainEntered, false);
+            return RunPlainQt(mainEntered, [](QWidget &window) { BuildMinimal(window, false); });
         }
         if (std::strcmp(argv[i], "--side=minimal_text") == 0) {
-            return RunMinimal(mainEntered, true);
+            return RunPlainQt(mainEntered, [](QWidget &window) { BuildMinimal(window, true); });
         }
         if (std::strcmp(argv[i], "--side=layout") == 0) {
             return RunLayout();
         }
         if (std::strcmp(argv[i], "--side=ordinary") == 0) {
             const char *layout = std::getenv(layoutVariable);
-            return layout != nullptr ? RunOrdinary(mainEntered, layout) : EXIT_FAILURE;
+            if (layout == nullptr) {
+                return EXIT_FAILURE;
+            }
+            return RunPlainQt(mainEntered,
+                              [layout](QWidget &window) { BuildOrdinaryFrom(window, layout); });
         }
         if (std::strncmp(argv[i], "--runs=", 7) == 0) {
             runs = std::max(1, std::atoi(argv[i] + 7));

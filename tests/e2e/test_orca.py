@@ -411,6 +411,18 @@ class OrcaSuite(e2e.Suite):
             check(len(word(readout).findall(joined(said))) >= 2,
                   f"{name!r} bar without its read-out {readout}: {said}")
 
+    def flat_review_seconds(self, run):
+        """Enters Orca's flat review and waits for its first line; the seconds from the key."""
+        self.quiet(self.orca.mark())
+        mark = self.orca.mark()
+        started = time.monotonic()
+        run.key("KP_Subtract")
+        entered = self.orca.wait_spoken(lambda s: s.startswith("Die Übersicht"), HANG_SECONDS,
+                                        "Orca to enter flat review", since=mark)
+        self.orca.wait_spoken(lambda s: s != entered and not is_key_echo(s), HANG_SECONDS,
+                              "the first line of the flat review", since=mark)
+        return time.monotonic() - started
+
     @once_more_if_speech_crashed
     def test_flat_review_time(self):
         """Orca's flat review of the window with 10000 rows filled presents its first line. How
@@ -420,16 +432,9 @@ class OrcaSuite(e2e.Suite):
         self.say(run, "End", lambda s: "10000" in s)
         run.key("Return")
         self.wait_for_fill(run, w, "Zufallszahlen", 10000)
-        self.quiet(self.orca.mark())
         mark = self.orca.mark()
-        started = time.monotonic()
-        run.key("KP_Subtract")
-        entered = self.orca.wait_spoken(lambda s: s.startswith("Die Übersicht"), HANG_SECONDS,
-                                        "Orca to enter flat review", since=mark)
-        self.orca.wait_spoken(lambda s: s != entered and not is_key_echo(s), HANG_SECONDS,
-                              "the first line of the flat review", since=mark)
-        self.figures.append(f"Orca flat review, 10000 rows filled: first line after "
-                            f"{time.monotonic() - started:.2f} s")
+        took = self.flat_review_seconds(run)
+        self.figures.append(f"Orca flat review, 10000 rows filled: first line after {took:.2f} s")
         self.record("flat review", self.quiet(mark))
         self.say(run, "KP_Subtract", lambda s: s.startswith("Die Übersicht wird verlassen"))
 
