@@ -30,18 +30,17 @@ void CopySource::Copy(const CopyText &copy)
     if (copy.text.empty()) {
         return;
     }
-    TControl &control = CopiedFrom();
     if (CopyToClipboard(copy.text)) {
-        FireEvent(OnCopy, &control, CopyMessage(copy));
+        FireEvent(OnCopy, &CopySender(), CopyMessage(copy));
         return;
     }
     // A copy that did not happen must not look like one that did: shown at the view, and told
     // to a screen reader as a copy is.
     const std::string message = NotCopiedMessage();
-    QWidget &view = control.Widget();
+    QWidget &view = CopyView();
     QToolTip::showText(view.mapToGlobal(view.rect().center()), QString::fromStdString(message),
                        &view);
-    FireEvent(OnCopy, &control, message);
+    FireEvent(OnCopy, &CopySender(), message);
 }
 
 bool HandleCopyKey(QAbstractItemView &view, CopySource &source, const QKeyEvent &event)

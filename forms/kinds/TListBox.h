@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AnnouncedView.h"
-#include "CopyableView.h"
+#include "../views/AnnouncedView.h"
+#include "../views/CopyableView.h"
+#include "../views/ViewNotice.h"
 #include "TControl.h"
-#include "ViewNotice.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -62,7 +62,7 @@ public:
     CopyText AllText() override;
 
 protected:
-    TControl &CopiedFrom() override { return *this; }
+    TObject &CopySender() override { return *this; }
     bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void selectionChanged(const QItemSelection &selected,

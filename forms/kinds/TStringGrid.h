@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AnnouncedView.h"
-#include "CopyableView.h"
+#include "../views/AnnouncedView.h"
+#include "../views/CopyableView.h"
+#include "../views/ViewNotice.h"
 #include "TControl.h"
-#include "ViewNotice.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>
@@ -91,7 +91,7 @@ public:
     CopyText AllText() override;
 
 protected:
-    TControl &CopiedFrom() override { return *this; }
+    TObject &CopySender() override { return *this; }
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "../events/Events.h"
+#include "../events/TObject.h"
 #include "CopyText.h"
-#include "Events.h"
-#include "TControl.h"
 
 #include <QAbstractItemView>
 #include <QContextMenuEvent>
@@ -25,8 +25,10 @@ public:
 protected:
     ~CopySource() = default;
 
-    // The control the view is: the sender of OnCopy, and where a copy that failed is shown.
-    virtual TControl &CopiedFrom() = 0;
+    // The view, where a copy that failed is shown.
+    virtual QWidget &CopyView() = 0;
+    // The control the view is, which OnCopy names as its sender.
+    virtual TObject &CopySender() = 0;
 };
 
 // True for Ctrl+C and for the Menu key, after doing what they ask of the view. (Shift+F10 asks
@@ -52,6 +54,8 @@ public:
     using View::View;
 
 protected:
+    QWidget &CopyView() override { return *this; }
+
     void keyPressEvent(QKeyEvent *event) override
     {
         if (HandleCopyKey(*this, *this, *event)) {

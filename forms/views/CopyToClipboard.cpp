@@ -1,7 +1,7 @@
 #include "CopyToClipboard.h"
 
+#include "../platform/XClipboard.h"
 #include "CopiedData.h"
-#include "XClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
