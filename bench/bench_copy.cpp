@@ -5,10 +5,11 @@
 //       which offers it as plain text and as the RTF and HTML tables spreadsheets paste;
 //   (b) the baseline: a QTableWidget and a QListWidget holding the same texts, whose text is
 //       gathered with item() in a loop and put on the clipboard with QClipboard::setText.
-// Then the reads: the HTML and the RTF table of (a), each beside the plain text of (b). With
-// --x11 another X client reads them (a connection of its own on a thread of its own, as any
-// other program on the display would); without, the reads are in the process, where no other
-// program can ask.
+// Then the reads: the HTML and the RTF table of (a), each from a copy of its own (the first
+// read of a copy makes the table), beside the plain text of (b). With --x11 two other clients
+// read them: an X connection of its own on a thread of its own, which times the transfer alone,
+// and xclip, a program that starts, asks once and writes what it got; without --x11 the reads
+// are in the process, where no other program asks, and have no target.
 // Targets: setting the clipboard at most 0.5x (b); each table read by another X client at most
 // 1.2x the plain-text read of (b). The texts are checked once against each other.
 //
