@@ -10,8 +10,8 @@
 //       textAfterOffset) of an edit box of 300 characters, per call, beside the floor: reading
 //       the box's whole text, the most a query looks at;
 //   (c) GetRangeExtents(0, -1) on an edit box of 32767 characters (its longest text) after a
-//       caret move, beside the floor: laying out that text once, as the box itself does after
-//       each change; and beside an edit box of 5 characters.
+//       caret move, beside the floor: laying out that text once and placing the caret in it,
+//       as the box itself does after each change; and beside an edit box of 5 characters.
 // Targets: (a) at most 10 ms, and (a) to (c) at most 2x their floors.
 //
 // Usage: bench_text [--rounds=N] [--x11]
@@ -246,12 +246,14 @@ int Run(int rounds)
         const double shortNs = afterMove(shortEdit);
         const QString longText = longEdit.edit->displayText();
         const QFont font = longEdit.edit->font();
+        // As the box does after a change: lay its text out and place its caret in it.
         const double floorNs = MedianNanoseconds(rounds, [&] {
             QTextLayout layout(longText, font);
             layout.beginLayout();
             const QTextLine line = layout.createLine();
             layout.endLayout();
-            bench::KeepStores(&line);
+            const qreal caret = line.cursorToX(1);
+            bench::KeepStores(&caret);
         });
         Compare("edit_range_extents", longNs, floorNs, perCallTarget);
         bench::Figure("edit_range_extents_five_characters_ns", shortNs, "ns");
