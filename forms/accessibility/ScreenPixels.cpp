@@ -5,6 +5,7 @@
 #include <QWindow>
 #include <QtGui/private/qhighdpiscaling_p.h>
 #include <QtGui/qpa/qplatformwindow.h>
+#include <QtMath>
 
 namespace {
 
@@ -50,6 +51,9 @@ QRect ToScreenPixels(const QRect &place, const QWindow *window)
 
 QPoint FromScreenPixels(const QPoint &point, const QWindow *window)
 {
+    // A pixel of the screen lies in the pixel of Qt's that covers it: the quotient rounded down.
     const Origins origins = OriginsOf(window);
-    return origins.inQt + (point - origins.onScreen) / origins.factor;
+    const QPoint offset = point - origins.onScreen;
+    return origins.inQt +
+           QPoint(qFloor(offset.x() / origins.factor), qFloor(offset.y() / origins.factor));
 }
