@@ -37,6 +37,9 @@ Origins OriginsOf(const QWindow *window)
 // scale factor is not a whole number.
 QRect ToScreenPixels(const QRect &place, const QWindow *window)
 {
+    if (place.isNull()) {
+        return place; // no place: an object that is not shown
+    }
     const Origins origins = OriginsOf(window);
     const auto onScreen = [&origins](const QPoint &point) {
         return origins.onScreen + (point - origins.inQt) * origins.factor;

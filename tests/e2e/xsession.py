@@ -55,14 +55,19 @@ def qt6ct_config(dark):
 
 
 class Desktop:
-    """What a desktop hands every program of its session: environment entries, and settings
-    files by their path below the session's configuration folder (XDG_CONFIG_HOME)."""
+    """What a desktop hands every program of its session: environment entries, settings files by
+    their path below the session's configuration folder (XDG_CONFIG_HOME), and X resources (the
+    root window's RESOURCE_MANAGER, where Xft.dpi tells the screen's resolution). `dark` and
+    `high_contrast` say what its faces are meant to be."""
 
-    def __init__(self, name, env=None, files=None, dark=False):
+    def __init__(self, name, env=None, files=None, dark=False, high_contrast=False,
+                 xresources=None):
         self.name = name
         self.env = dict(env or {})
         self.files = dict(files or {})
         self.dark = dark
+        self.high_contrast = high_contrast
+        self.xresources = xresources
 
     def apply(self, env):
         for path, text in self.files.items():
@@ -88,6 +93,43 @@ DESKTOPS = {desktop.name: desktop for desktop in (
     Desktop("qt6ct-dark", {"QT_QPA_PLATFORMTHEME": "qt6ct"},
             {"qt6ct/qt6ct.conf": qt6ct_config(dark=True)}, dark=True),
 )}
+
+
+def kdeglobals(window, window_text, view, view_text, button, selection, selection_text):
+    """KDE's colour scheme as Plasma writes it into kdeglobals, which Qt's KDE theme reads."""
+    def rgb(colour):
+        return ",".join(str(int(colour[i:i + 2], 16)) for i in (1, 3, 5))
+
+    groups = {"Window": (window, window_text), "View": (view, view_text),
+              "Button": (button, window_text), "Selection": (selection, selection_text),
+              "Tooltip": (window, window_text)}
+    return "".join(f"[Colors:{group}]\nBackgroundNormal={rgb(face)}\n"
+                   f"ForegroundNormal={rgb(text)}\n\n"
+                   for group, (face, text) in groups.items())
+
+
+# The desktops besides DESKTOPS' first five that test something those do not: KDE 5, whose
+# theme hands Qt a palette of its own (its default without a colour scheme, Breeze Dark with
+# one, and a high-contrast scheme); GTK's high-contrast themes, of which Qt's GTK theme hands
+# nothing on; and scaled screens, by Qt's scale factor and by the X resource Xft.dpi.
+KDE5 = {"XDG_CURRENT_DESKTOP": "KDE", "KDE_SESSION_VERSION": "5"}
+DESKTOPS.update({desktop.name: desktop for desktop in (
+    Desktop("kde5", KDE5),
+    Desktop("kde5-dark", KDE5, {"kdeglobals": kdeglobals(
+        "#202326", "#fcfcfc", "#141618", "#fcfcfc", "#292c30", "#3daee9", "#fcfcfc")},
+        dark=True),
+    Desktop("kde5-high-contrast", KDE5, {"kdeglobals": kdeglobals(
+        "#000000", "#ffffff", "#000000", "#ffffff", "#000000", "#ffff00", "#000000")},
+        dark=True, high_contrast=True),
+    Desktop("gtk-high-contrast", {"XDG_CURRENT_DESKTOP": "GNOME", "GTK_THEME": "HighContrast"},
+            high_contrast=True),
+    Desktop("gtk-high-contrast-inverse",
+            {"XDG_CURRENT_DESKTOP": "GNOME", "GTK_THEME": "HighContrastInverse"},
+            dark=True, high_contrast=True),
+    Desktop("scale-1.25", {"QT_SCALE_FACTOR": "1.25"}),
+    Desktop("scale-2", {"QT_SCALE_FACTOR": "2"}),
+    Desktop("dpi-192", xresources="Xft.dpi:\t192\n"),
+)})
 
 
 def chosen_desktop():
@@ -148,6 +190,9 @@ class Session:
         self.env = env
         try:
             self._start_display()
+            if self.desktop.xresources:
+                self.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
+                          "RESOURCE_MANAGER", self.desktop.xresources])
             self._start_bus()
             self._start_window_manager()
         except BaseException:
