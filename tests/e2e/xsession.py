@@ -58,16 +58,18 @@ class Desktop:
     """What a desktop hands every program of its session: environment entries, settings files by
     their path below the session's configuration folder (XDG_CONFIG_HOME), and X resources (the
     root window's RESOURCE_MANAGER, where Xft.dpi tells the screen's resolution). `dark` and
-    `high_contrast` say what its faces are meant to be."""
+    `high_contrast` say what its faces are meant to be; `scaled`, that its screen counts more
+    pixels than Qt's own."""
 
     def __init__(self, name, env=None, files=None, dark=False, high_contrast=False,
-                 xresources=None):
+                 xresources=None, scaled=False):
         self.name = name
         self.env = dict(env or {})
         self.files = dict(files or {})
         self.dark = dark
         self.high_contrast = high_contrast
         self.xresources = xresources
+        self.scaled = scaled
 
     def apply(self, env):
         for path, text in self.files.items():
@@ -126,9 +128,9 @@ DESKTOPS.update({desktop.name: desktop for desktop in (
     Desktop("gtk-high-contrast-inverse",
             {"XDG_CURRENT_DESKTOP": "GNOME", "GTK_THEME": "HighContrastInverse"},
             dark=True, high_contrast=True),
-    Desktop("scale-1.25", {"QT_SCALE_FACTOR": "1.25"}),
-    Desktop("scale-2", {"QT_SCALE_FACTOR": "2"}),
-    Desktop("dpi-192", xresources="Xft.dpi:\t192\n"),
+    Desktop("scale-1.25", {"QT_SCALE_FACTOR": "1.25"}, scaled=True),
+    Desktop("scale-2", {"QT_SCALE_FACTOR": "2"}, scaled=True),
+    Desktop("dpi-192", xresources="Xft.dpi:\t192\n", scaled=True),
 )})
 
 
