@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "Events.h"
 #include "Fonts.h"
+#include "HighContrast.h"
 #include "StartupMessages.h"
 #include "Translations.h"
 #include "XEventGuard.h"
@@ -83,6 +84,7 @@ TApplicationScope TApplication::Initialize(int &argc, char **argv, const TProgra
         QGuiApplication::setDesktopFileName(QStringLiteral("de.feldoperationen.Feldoperationen"));
     }
     InstallFontSubstitutes();
+    FollowGtkHighContrast();
     InstallQtGermanTexts(programName);
     GuardXEvents();
     SetExceptionReporter([this](const std::string &message) { ShowException(message); });

@@ -1,5 +1,6 @@
 #include "TListBox.h"
 
+#include "Colors.h"
 #include "Events.h"
 #include "TWinControl.h"
 
@@ -103,6 +104,7 @@ TListBox::TListBox(TWinControl *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    KeepReadableSelection(*this);
 }
 
 void TListBox::SetItemHeight(int height)

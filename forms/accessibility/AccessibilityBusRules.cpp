@@ -3,7 +3,6 @@
 #include "AccessibleEdit.h"
 #include "AccessibleItemView.h"
 #include "AccessibleScrollBar.h"
-#include "BusPlaces.h"
 #include "TMemo.h"
 
 #include <QAccessible>

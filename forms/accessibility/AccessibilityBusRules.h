@@ -90,6 +90,11 @@ struct BusRule
     Answer answer = Answer::Bridge;
 };
 
+// The frames a place or a point is told in, as AT-SPI numbers them: the last argument of every
+// call the guard answers with a place or hands on with a point.
+enum class BusFrame : uint { Screen = 0, Window = 1, Parent = 2 };
+inline constexpr uint lastBusFrame = static_cast<uint>(BusFrame::Parent);
+
 // Every row, in the order they are listed.
 std::span<const BusRule> BusRules();
 

@@ -18,7 +18,3 @@ std::optional<QVariantList> PlaceAnswer(const BusCall &call, QAccessibleInterfac
 // The arguments of a call that names a point (GetAccessibleAtPoint, GetOffsetAtPoint) as Qt's
 // bridge takes them: the point in Qt's pixels on the screen.
 QVariantList PointInQtPixels(const BusCall &call, QAccessibleInterface &object);
-
-// The frames a place can be told in, as AT-SPI numbers them.
-enum class BusFrame : uint { Screen = 0, Window = 1, Parent = 2 };
-inline constexpr uint lastBusFrame = static_cast<uint>(BusFrame::Parent);

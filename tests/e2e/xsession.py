@@ -58,11 +58,13 @@ class Desktop:
     """What a desktop hands every program of its session: environment entries, settings files by
     their path below the session's configuration folder (XDG_CONFIG_HOME), and X resources (the
     root window's RESOURCE_MANAGER, where Xft.dpi tells the screen's resolution). `dark` and
-    `high_contrast` say what its faces are meant to be; `scaled`, that its screen counts more
-    pixels than Qt's own."""
+    `high_contrast` say what its faces are meant to be, `qt_faces` that they are those of Qt's
+    own light palette, on which the layout's colours were chosen (a light desktop's, unless its
+    theme hands Qt a palette of its own); `scaled`, that its screen counts more pixels than
+    Qt's own."""
 
     def __init__(self, name, env=None, files=None, dark=False, high_contrast=False,
-                 xresources=None, scaled=False):
+                 xresources=None, scaled=False, qt_faces=None):
         self.name = name
         self.env = dict(env or {})
         self.files = dict(files or {})
@@ -70,6 +72,7 @@ class Desktop:
         self.high_contrast = high_contrast
         self.xresources = xresources
         self.scaled = scaled
+        self.qt_faces = not (dark or high_contrast) if qt_faces is None else qt_faces
 
     def apply(self, env):
         for path, text in self.files.items():
@@ -116,7 +119,7 @@ def kdeglobals(window, window_text, view, view_text, button, selection, selectio
 # nothing on; and scaled screens, by Qt's scale factor and by the X resource Xft.dpi.
 KDE5 = {"XDG_CURRENT_DESKTOP": "KDE", "KDE_SESSION_VERSION": "5"}
 DESKTOPS.update({desktop.name: desktop for desktop in (
-    Desktop("kde5", KDE5),
+    Desktop("kde5", KDE5, qt_faces=False),
     Desktop("kde5-dark", KDE5, {"kdeglobals": kdeglobals(
         "#202326", "#fcfcfc", "#141618", "#fcfcfc", "#292c30", "#3daee9", "#fcfcfc")},
         dark=True),

@@ -3,6 +3,7 @@
 #include "Contrast.h"
 #include "ContrastRatio.h"
 #include "Copying.h"
+#include "HighContrast.h"
 #include "SysUtils.h"
 #include "TApplication.h"
 #include "TBitBtn.h"
@@ -84,6 +85,8 @@ private slots:
     void contrastRatio();
     void readableOnFace_data();
     void readableOnFace();
+    void gtkHighContrastThemes_data();
+    void gtkHighContrastThemes();
     void scrollBarFiresForEveryChangeOfPosition_data();
     void scrollBarFiresForEveryChangeOfPosition();
 
@@ -685,50 +688,109 @@ void TestForms::readableOnFace_data()
     QTest::addColumn<QColor>("text");
     QTest::addColumn<QColor>("face");
     QTest::addColumn<int>("change"); // -1 darker, 0 none, 1 lighter
+    QTest::addColumn<double>("wanted");
     const QColor maroon(0x80, 0x00, 0x00);
     const QColor green(0x00, 0x80, 0x00);
     const QColor lightFace(0xEF, 0xEF, 0xEF);
     const QColor darkFace(0x35, 0x35, 0x35);
     const QColor midGrey(0x80, 0x80, 0x80);
-    QTest::newRow("maroon on a light face") << maroon << lightFace << 0;
-    QTest::newRow("yellow on navy") << QColor(Qt::yellow) << QColor(0x00, 0x00, 0x80) << 0;
-    QTest::newRow("maroon on a dark face") << maroon << darkFace << 1;
-    QTest::newRow("green on black") << green << QColor(Qt::black) << 1;
+    QTest::newRow("maroon on a light face") << maroon << lightFace << 0 << 4.5;
+    QTest::newRow("yellow on navy") << QColor(Qt::yellow) << QColor(0x00, 0x00, 0x80) << 0 << 4.5;
+    QTest::newRow("maroon on a dark face") << maroon << darkFace << 1 << 4.5;
+    QTest::newRow("green on black") << green << QColor(Qt::black) << 1 << 4.5;
     QTest::newRow("navy on black, mixed toward white")
-        << QColor(0x00, 0x00, 0x80) << QColor(Qt::black) << 1;
-    QTest::newRow("green just short on a light face") << green << lightFace << -1;
+        << QColor(0x00, 0x00, 0x80) << QColor(Qt::black) << 1 << 4.5;
+    QTest::newRow("green just short on a light face") << green << lightFace << -1 << 4.5;
     // Even white reaches only 3.95:1 on mid-grey: only darker will do.
-    QTest::newRow("green on mid-grey") << green << midGrey << -1;
-    QTest::newRow("maroon on mid-grey") << maroon << midGrey << -1;
+    QTest::newRow("green on mid-grey") << green << midGrey << -1 << 4.5;
+    QTest::newRow("maroon on mid-grey") << maroon << midGrey << -1 << 4.5;
     QTest::newRow("light blue a little short on a dark face")
-        << QColor(0xC0, 0xC0, 0xFF) << QColor(0x60, 0x60, 0x60) << 1;
+        << QColor(0xC0, 0xC0, 0xFF) << QColor(0x60, 0x60, 0x60) << 1 << 4.5;
     QTest::newRow("dark blue a little short on a light face")
-        << QColor(0x40, 0x40, 0x80) << QColor(0xA0, 0xA0, 0xA0) << -1;
-    QTest::newRow("white on white") << QColor(Qt::white) << QColor(Qt::white) << -1;
-    QTest::newRow("black on black") << QColor(Qt::black) << QColor(Qt::black) << 1;
+        << QColor(0x40, 0x40, 0x80) << QColor(0xA0, 0xA0, 0xA0) << -1 << 4.5;
+    QTest::newRow("white on white") << QColor(Qt::white) << QColor(Qt::white) << -1 << 4.5;
+    QTest::newRow("black on black") << QColor(Qt::black) << QColor(Qt::black) << 1 << 4.5;
+    // A selection's face made readable under its text, small as it is: Qt's light highlight
+    // under white, Breeze Dark's under its near-white.
+    QTest::newRow("Qt's highlight under white at 7:1")
+        << QColor(0x30, 0x8C, 0xC6) << QColor(Qt::white) << -1 << 7.0;
+    QTest::newRow("Breeze's highlight under near-white at 7:1")
+        << QColor(0x3D, 0xAE, 0xE9) << QColor(0xFC, 0xFC, 0xFC) << -1 << 7.0;
 }
 
-// A text colour short of 4.5:1 is moved in lightness alone, the shorter way, no further than it
-// has to; one that reaches it stays.
+// A text colour short of the contrast asked for (4.5:1 for a text) is moved in lightness alone,
+// the shorter way, no further than it has to; one that reaches it stays.
 void TestForms::readableOnFace()
 {
     QFETCH(QColor, text);
     QFETCH(QColor, face);
     QFETCH(int, change);
-    const QColor readable = ReadableOn(text, face);
+    QFETCH(double, wanted);
+    const QColor readable = ReadableOn(text, face, wanted);
     const double ratio = Contrast(readable.rgb(), face.rgb());
-    QVERIFY2(ratio >= 4.5, qPrintable(readable.name() + " at " + QString::number(ratio)));
+    QVERIFY2(ratio >= wanted, qPrintable(readable.name() + " at " + QString::number(ratio)));
     if (change == 0) {
         QCOMPARE(readable, text);
         return;
     }
-    QVERIFY2(ratio < 4.7, qPrintable(readable.name() + " goes further than it needs to"));
-    QCOMPARE(readable.hslHue(), text.hslHue());
+    QVERIFY2(ratio < wanted + 0.2, qPrintable(readable.name() + " goes further than it needs to"));
+    // The same hue, as far as 8 bits a channel hold it in a dark colour.
+    QVERIFY2(std::abs(readable.hslHue() - text.hslHue()) <= 2, qPrintable(readable.name()));
     if (text.hslSaturation() > 0) {
         QVERIFY2(std::abs(readable.hslSaturation() - text.hslSaturation()) <= 8,
                  qPrintable(readable.name()));
     }
     QCOMPARE(readable.lightness() > text.lightness() ? 1 : -1, change);
+}
+
+void TestForms::gtkHighContrastThemes_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<DesktopContrast>("contrast");
+    QTest::newRow("HighContrast") << "HighContrast" << DesktopContrast::HighLight;
+    QTest::newRow("HighContrast, dark variant") << "HighContrast:dark" << DesktopContrast::HighDark;
+    QTest::newRow("HighContrastInverse") << "HighContrastInverse" << DesktopContrast::HighDark;
+    QTest::newRow("Adwaita") << "Adwaita" << DesktopContrast::Normal;
+    QTest::newRow("Adwaita dark") << "Adwaita:dark" << DesktopContrast::Normal;
+    QTest::newRow("a name that only starts so") << "HighContrastish" << DesktopContrast::Normal;
+    QTest::newRow("none") << "" << DesktopContrast::Normal;
+}
+
+// GTK's high-contrast themes by name, and the palette they get: every text, the disabled ones
+// included, at 7:1 or more on every face it is drawn on, the selection too.
+void TestForms::gtkHighContrastThemes()
+{
+    QFETCH(QString, theme);
+    QFETCH(DesktopContrast, contrast);
+    QCOMPARE(ContrastOfGtkTheme(theme), contrast);
+    if (contrast == DesktopContrast::Normal) {
+        return;
+    }
+    const QPalette palette = HighContrastPalette(contrast);
+    QCOMPARE(palette.color(QPalette::Window),
+             contrast == DesktopContrast::HighDark ? QColor(Qt::black) : QColor(Qt::white));
+    const std::pair<QPalette::ColorRole, QPalette::ColorRole> pairs[] = {
+        {QPalette::WindowText, QPalette::Window},
+        {QPalette::Text, QPalette::Base},
+        {QPalette::ButtonText, QPalette::Button},
+        {QPalette::HighlightedText, QPalette::Highlight},
+        {QPalette::ToolTipText, QPalette::ToolTipBase},
+        {QPalette::Dark, QPalette::Window}};
+    for (int group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (const auto &[text, face] : pairs) {
+            const auto g = static_cast<QPalette::ColorGroup>(group);
+            if (g == QPalette::Disabled && text == QPalette::HighlightedText) {
+                continue; // a disabled view shows no selection
+            }
+            const double ratio =
+                Contrast(palette.color(g, text).rgb(), palette.color(g, face).rgb());
+            QVERIFY2(ratio >= 7.0, qPrintable(QString("group %1, role %2 on %3: %4:1")
+                                                  .arg(group)
+                                                  .arg(int(text))
+                                                  .arg(int(face))
+                                                  .arg(ratio)));
+        }
+    }
 }
 
 void TestForms::scrollBarFiresForEveryChangeOfPosition_data()
