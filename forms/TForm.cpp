@@ -66,8 +66,14 @@ TForm::TForm()
     connect(closeKey, &QShortcut::activated, this, &TForm::Close);
     // Qt's scroll area follows the focus only when Tab moves it, and then only as far as the
     // control's text cursor or current item: a list without lines stays cut off at the edge.
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget *, QWidget *now) { ScrollIntoView(now); });
+    followsFocus_ = connect(qApp, &QApplication::focusChanged, this,
+                            [this](QWidget *, QWidget *now) { ScrollIntoView(now); });
+}
+
+// The focus leaves the form's controls while QWidget takes them down, after the form has gone.
+TForm::~TForm()
+{
+    disconnect(followsFocus_);
 }
 
 void TForm::ScrollIntoView(QWidget *focused)

@@ -29,6 +29,7 @@ class TForm : public QWidget, public TWinControl
 {
 public:
     TForm();
+    ~TForm() override;
 
     void SetCaption(const std::string &caption);
     QWidget &ClientWidget() const override;
@@ -71,4 +72,5 @@ private:
     QWidget *client_;
     TModalResult modalResult_ = mrNone;
     bool shownBefore_ = false;
+    QMetaObject::Connection followsFocus_;
 };
