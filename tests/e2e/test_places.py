@@ -150,6 +150,19 @@ class Suite:
         self.note(f"{len(clicked)} controls clicked at their told centres, "
                   f"{len(hidden)} out of view: {hidden}")
         check(len(clicked) >= 6, f"only {clicked} were in view")
+        # The click on Zufallszahlen filled ten lines: a line of the list and a cell of the
+        # table, each clicked at its told centre, are selected.
+        for role, name, column in ((pyatspi.ROLE_LIST, "Feldelemente", 0),
+                                   (pyatspi.ROLE_TABLE, "Position und Wert", 1)):
+            cells = self.run.find(role, name).queryTable()
+            program.wait_until(lambda c=cells: c.nRows >= 10 and c.getAccessibleAt(2, 0).name,
+                               10, "the fill's lines")
+            cell = cells.getAccessibleAt(2, column)
+            box = program.extents(cell)
+            self.run.click_at(*centre(box))
+            program.wait_until(lambda c=cell: pyatspi.STATE_SELECTED in program.states(c), 5,
+                               f"{name!r} row 2 selected by a click at the centre of {box}")
+            self.note(f"{name!r} row 2 told at {box}, selected by a click at its centre")
 
     def focus_scrolls_into_view(self):
         """Tab from the first control round to it again: each control with the focus lies in the
