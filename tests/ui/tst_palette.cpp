@@ -269,6 +269,7 @@ private slots:
     void listColoursStayFixed();
     void selectionReadable_data();
     void selectionReadable();
+    void fixedTextReadableOnTheFaceFromTheStart();
 
 private:
     QPalette light_;
@@ -484,6 +485,27 @@ void TestPalette::selectionReadable()
     const TextContrast found = ContrastIn(RenderedWindow(), InWindow(*view, place));
     qInfo("#%06x on #%06x: %.2f:1", found.text & 0xFFFFFF, found.background & 0xFFFFFF,
           found.ratio);
+    QVERIFY2(found.ratio >= 4.5, qPrintable(QString::number(found.ratio, 'f', 2)));
+}
+
+// A window started on a desktop whose palette it never sees change (KDE's theme hands its own
+// at start): the green index is held at 4.5:1 against the group box's face it is drawn on,
+// which is a shade darker than the palette's window colour.
+void TestPalette::fixedTextReadableOnTheFaceFromTheStart()
+{
+    StopForm1();
+    const QPalette kde(QColor(0xDF, 0xDC, 0xD9), QColor(0xD6, 0xD2, 0xD0));
+    QApplication::setPalette(kde);
+    QVERIFY(StartForm1());
+    TLabel &label = *Form1->Label1;
+    const QRect textArea = label.style()->itemTextRect(label.fontMetrics(), label.contentsRect(),
+                                                       static_cast<int>(label.alignment().toInt()),
+                                                       true, label.text());
+    const TextContrast found =
+        ContrastOfHueIn(RenderedWindow(), InWindow(label, textArea), QColor(0, 0x80, 0).hslHue());
+    qInfo("#%06x on #%06x: %.2f:1", found.text & 0xFFFFFF, found.background & 0xFFFFFF,
+          found.ratio);
+    QVERIFY2(found.background != kde.color(QPalette::Window).rgb(), "no face of its own");
     QVERIFY2(found.ratio >= 4.5, qPrintable(QString::number(found.ratio, 'f', 2)));
 }
 
