@@ -1,7 +1,7 @@
 #include "TListBox.h"
 
-#include "Colors.h"
-#include "Events.h"
+#include "../events/Events.h"
+#include "../look/Colors.h"
 #include "TWinControl.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "TStringGrid.h"
 
-#include "Colors.h"
+#include "../look/Colors.h"
 #include "TWinControl.h"
 
 #include <QHeaderView>
