@@ -176,12 +176,13 @@ class Suite:
 
     def selection_readable(self):
         """The list's current line and the table's current cell, each clicked where the bus
-        says it is, in the desktop's selection colours at 4.5:1 or more."""
+        says it is, in the desktop's selection colours at 4.5:1 or more. The cell is a
+        position, "2", the same text in every run: the lines hold random values."""
         name = self.session.desktop.name
         for role, view, what in ((pyatspi.ROLE_LIST, "Feldelemente", "the list's current line"),
                                  (pyatspi.ROLE_TABLE, "Position und Wert",
                                   "the table's selected cell")):
-            item = self.run.find(role, view).queryTable().getAccessibleAt(1, role == pyatspi.ROLE_TABLE)
+            item = self.run.find(role, view).queryTable().getAccessibleAt(1, 0)
             self.run.click(item)
             program.wait_until(lambda i=item: pyatspi.STATE_SELECTED in program.states(i), 5,
                                f"{what} selected")
