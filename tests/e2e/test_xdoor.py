@@ -15,6 +15,7 @@ program. Prints "N passed, N failed" last; exits 0 only when all passed.
 import os
 import random
 import shlex
+import shutil
 import subprocess
 import sys
 import time
@@ -33,6 +34,15 @@ HOUR_MS = 3_600_000
 ANSWER_SECONDS = 2.0
 BLOCKED_SECONDS = 0.2
 FOREIGN_TEXT = "fremder Text"
+# Each step of a start under valgrind, and its end, take this long at most.
+VALGRIND_START_SECONDS = 120
+
+
+def busy_wait(seconds):
+    """Waits a fraction of a millisecond, which sleep does not keep to."""
+    until = time.perf_counter() + seconds
+    while time.perf_counter() < until:
+        pass
 
 
 def sanitizer_report(log):
@@ -116,6 +126,98 @@ class Suite(test_e2e.Suite):
             self.copy_all_by_keys(run, view)
             check_equal(self.clipboard_text(), expected, f"the clipboard after Alle kopieren "
                         f"from the {view[0]}")
+
+    def test_copy_after_clipboard_requests_stamped_ahead(self):
+        """While the program owns the clipboard, another program asks for it with times ahead of
+        the server's clock (10 s, an hour, a day, just past half the clock's circle, the clock's
+        end): those up to a day ahead are answered as refused, and afterwards "Alle kopieren" from
+        the list and from the table still takes the clipboard back from another program; the
+        program ends with status 0."""
+        run, w = self.window(fresh=True)
+        list_text, table_text = self.filled(run, w)
+        self.copy_all_by_keys(run, TAB_ORDER[7])
+        peer = self.x_peer()
+        now = peer.server_time()
+        for ahead in (10_000, HOUR_MS, 24 * HOUR_MS, 2**31 + 5, 2**32 - 1 - now):
+            answer = peer.convert("CLIPBOARD", "TARGETS", "FELD_TARGETS", (now + ahead) % 2**32)
+            check(run.running(), f"the program ended after a request {ahead} ms ahead")
+            if ahead <= 24 * HOUR_MS:
+                check_equal(answer, 0, f"the answer to a request {ahead} ms ahead")
+        for view, expected in ((TAB_ORDER[7], list_text), (TAB_ORDER[12], table_text)):
+            self.take_clipboard()
+            self.copy_all_by_keys(run, view)
+            check_equal(self.clipboard_text(), expected, f"the clipboard after Alle kopieren "
+                        f"from the {view[0]}")
+        run.key("ctrl+q")
+        check_equal(run.wait_exit(), 0, "the exit status after Ctrl+Q")
+
+    def test_multiple_list_replaced_after_the_request(self):
+        """300 times: another program asks for the clipboard as MULTIPLE with one whole pair in
+        its property and replaces the list 0 to 500 microseconds later with three atoms or with
+        20,001 (no whole pairs): the program runs on, in the sanitizer build without a report,
+        still holds the copy and ends with status 0."""
+        run, w = self.window(fresh=True)
+        list_text, _ = self.filled(run, w)
+        self.copy_all_by_keys(run, TAB_ORDER[7])
+        log = os.path.join(self.session.log_dir, "feldoperationen.log")
+        start = os.path.getsize(log)
+        peer = self.x_peer()
+        rng = random.Random(27)
+        utf8 = peer.atom("UTF8_STRING")
+        pair = [utf8, peer.atom("FELD_PAIR_PROPERTY")]
+        for attempt in range(300):
+            peer.set_property("FELD_PAIRS", "ATOM_PAIR", 32, pair)
+            pause = rng.uniform(0, 0.0005)
+            replaced = [utf8] * rng.choice([3, 20_001])
+            peer.convert("CLIPBOARD", "MULTIPLE", "FELD_PAIRS", wait=0,
+                         then=lambda: (busy_wait(pause), peer.set_property(
+                             "FELD_PAIRS", "ATOM_PAIR", 32, replaced)))
+            peer.wait_for_answer("CLIPBOARD", 2.0)
+            check(run.running(), f"the program ended in try {attempt}")
+        peer.sync()
+        with open(log, "rb") as output:
+            output.seek(start)
+            check(not sanitizer_report(output.read()), "the sanitizer's report")
+        check_equal(self.clipboard_text(), list_text, "the clipboard")
+        run.key("ctrl+q")
+        check_equal(run.wait_exit(), 0, "the exit status after Ctrl+Q")
+
+    def test_flood_of_refused_events_keeps_the_bus_answered(self):
+        """Twice 100,000 sent events the guard refuses (stamped an hour ahead, a focus that is
+        not there, a place the window is not at, messages nobody speaks, notices only the server
+        gives): after each flood the window answers the accessibility bus within ANSWER_SECONDS,
+        and it still fills on Enter afterwards."""
+        run, w = self.window(fresh=True)
+        peer = self.x_peer()
+        window = int(run.window_id)
+        now = peer.server_time()
+        ahead = ((now + HOUR_MS) % 2**32).to_bytes(4, "little")
+        wid = window.to_bytes(4, "little")
+        kinds = [
+            bytes([28, 0, 0, 0]) + wid + peer.atom("WM_NAME").to_bytes(4, "little") + ahead,
+            bytes([6, 0, 0, 0]) + ahead + peer.root.id.to_bytes(4, "little") + wid,
+            bytes([2, 255, 0, 0]) + ahead + peer.root.id.to_bytes(4, "little") + wid,
+            bytes([9, 0, 0, 0]) + wid,  # FocusIn where the focus is not
+            bytes([22, 0, 0, 0]) + wid + wid + bytes(4) + (5).to_bytes(2, "little") * 2
+            + (7).to_bytes(2, "little") * 2,  # ConfigureNotify, a place the window is not at
+            bytes([33, 32, 0, 0]) + wid + peer.atom("FELD_NOBODY_SPEAKS").to_bytes(4, "little"),
+            bytes([19, 0, 0, 0]) + wid + wid,  # MapNotify
+        ]
+        import xpeer
+        flood = xpeer.Flood(self.session.display)
+        slowest = 0.0
+        try:
+            for _ in range(2):
+                flood.send(window, kinds, 100_000)
+                took = self.answer_seconds(run)
+                slowest = max(slowest, took)
+                check(took <= ANSWER_SECONDS, f"the window's name read after {took:.2f} s")
+        finally:
+            flood.close()
+        self.figures.append(f"floods of 100,000 refused events: slowest answer {slowest:.3f} s")
+        self.focus(run, TAB_ORDER[0])
+        run.key("Return")
+        self.wait_for_fill(run, w, "Zufallszahlen", 10)
 
     def test_drop_without_data(self):
         """A drag onto Edit3 whose source never sends the data, and its drop: the window answers
@@ -208,6 +310,40 @@ class Suite(test_e2e.Suite):
         peer.client_message(int(run.window_id), peer.atom("WM_PROTOCOLS"),
                             [peer.atom("WM_DELETE_WINDOW"), 0])
         check_equal(run.wait_exit(), 0, "the exit status after WM_DELETE_WINDOW")
+
+
+    def test_copy_paths_under_valgrind(self):
+        """The program under valgrind's memcheck: "Alle kopieren" by keys from the list and the
+        table, after another program took the clipboard, and again after clipboard requests
+        stamped ahead of the server's clock; memcheck finds no invalid read, write or free, and
+        the program ends with status 0."""
+        log = os.path.join(self.session.log_dir, "valgrind.log")
+        run = program.Program(self.session, shutil.which("valgrind") or "valgrind",
+                              name="feldoperationen-valgrind",
+                              args=[f"--log-file={log}", self.executable])
+        run.start_seconds = VALGRIND_START_SECONDS
+        run.start()
+        try:
+            w = test_e2e.Window(run)
+            list_text, table_text = self.filled(run, w)
+            peer = self.x_peer()
+            for ahead in (0, HOUR_MS):
+                if ahead:
+                    peer.convert("CLIPBOARD", "TARGETS", "FELD_TARGETS",
+                                 (peer.server_time() + ahead) % 2**32, wait=10)
+                for view, expected in ((TAB_ORDER[7], list_text), (TAB_ORDER[12], table_text)):
+                    self.take_clipboard()
+                    self.copy_all_by_keys(run, view)
+                    program.wait_until(lambda: self.clipboard_text() == expected, 20,
+                                       f"Alle kopieren from the {view[0]} to reach the clipboard")
+            run.key("ctrl+q")
+            status = run.wait_exit(timeout=VALGRIND_START_SECONDS)
+        finally:
+            run.stop()
+        with open(log, errors="replace") as report:
+            errors = [line for line in report if "Invalid " in line or "Mismatched" in line]
+        check_equal(errors, [], "memcheck's reports of invalid accesses")
+        check_equal(status, 0, "the exit status after Ctrl+Q under valgrind")
 
 
 # -- the fuzzer ---------------------------------------------------------------------------------
@@ -410,6 +546,9 @@ def fuzz_case(suite, seed, seconds, batches, only=None):
 
 TESTS = [
     "test_copy_after_a_future_take_focus",
+    "test_copy_after_clipboard_requests_stamped_ahead",
+    "test_multiple_list_replaced_after_the_request",
+    "test_flood_of_refused_events_keeps_the_bus_answered",
     "test_drop_without_data",
     "test_clipboard_request_with_half_a_pair",
     "test_drag_naming_our_window_as_its_source",
@@ -428,7 +567,10 @@ def main(argv):
     seconds = float(os.environ.get("FELD_XFUZZ_SECONDS", "60"))
     batches = int(os.environ.get("FELD_XFUZZ_BATCHES") or 0)
     suite = Suite(executable, artifacts)
-    if argv[3:4] == ["replay"]:
+    if argv[3:] == ["valgrind"]:
+        logs = "e2e-xdoor-valgrind-logs"
+        selected = [("test_copy_paths_under_valgrind", suite.test_copy_paths_under_valgrind)]
+    elif argv[3:4] == ["replay"]:
         logs = "e2e-xfuzz-logs"
         selected = [("replay", lambda: fuzz_case(suite, int(argv[4]), 0, 0, int(argv[5])))]
     elif argv[3:] == ["fuzz"]:
