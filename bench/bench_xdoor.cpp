@@ -109,7 +109,7 @@ int main(int argc, char **argv)
     for (int round = 0; round < rounds; ++round) {
         without.push_back(FloodNanoseconds(x11->connection(), window, count, events));
     }
-    GuardXEvents();
+    InstallXEventGuard();
     FloodNanoseconds(x11->connection(), window, count, events);
     for (int round = 0; round < rounds; ++round) {
         with.push_back(FloodNanoseconds(x11->connection(), window, count, events));

@@ -323,6 +323,7 @@ class Suite(test_e2e.Suite):
                               args=[f"--log-file={log}", self.executable])
         run.start_seconds = VALGRIND_START_SECONDS
         run.start()
+        status = fault = None
         try:
             w = test_e2e.Window(run)
             list_text, table_text = self.filled(run, w)
@@ -338,11 +339,15 @@ class Suite(test_e2e.Suite):
                                        f"Alle kopieren from the {view[0]} to reach the clipboard")
             run.key("ctrl+q")
             status = run.wait_exit(timeout=VALGRIND_START_SECONDS)
+        except Exception as error:  # told after what memcheck saw, which is the likelier cause
+            fault = error
         finally:
             run.stop()
         with open(log, errors="replace") as report:
-            errors = [line for line in report if "Invalid " in line or "Mismatched" in line]
+            errors = [line.strip() for line in report if "Invalid " in line or "Mismatched" in line]
         check_equal(errors, [], "memcheck's reports of invalid accesses")
+        if fault is not None:
+            raise fault
         check_equal(status, 0, "the exit status after Ctrl+Q under valgrind")
 
 
