@@ -99,6 +99,21 @@ class Suite(test_e2e.Suite):
         run.key("Menu", "a")
         run.settle()
 
+    def copy_all_by_the_bus(self, run, view):
+        """Opens the view's context menu by key, lets another program copy, and then chooses
+        "Alle kopieren" by its accessible action, as a screen reader may: no X event comes with
+        the choice, so Qt's time is older than the other program's copy."""
+        self.focus(run, view)
+        run.key("Menu")
+        item = program.wait_until(
+            lambda: next((node for node in run.nodes(run.app)
+                          if node.getRole() == pyatspi.ROLE_MENU_ITEM
+                          and node.name == "Alle kopieren"), None), 10, "the context menu")
+        action = item.queryAction()
+        self.x_peer().own("CLIPBOARD")
+        check(action.doAction(0), "the action of Alle kopieren")
+        run.settle()
+
     def answer_seconds(self, run):
         """How long a read of the window's name over the accessibility bus takes now."""
         started = time.monotonic()
@@ -150,6 +165,16 @@ class Suite(test_e2e.Suite):
                         f"from the {view[0]}")
         run.key("ctrl+q")
         check_equal(run.wait_exit(), 0, "the exit status after Ctrl+Q")
+
+    def test_copy_by_the_bus_after_another_program_copied(self):
+        """ "Alle kopieren" chosen by its accessible action after another program copied since
+        the last X event the program had: the server refuses Qt's time, the copy is made again
+        with the server's, and the clipboard holds the list's text."""
+        run, w = self.window(fresh=True)
+        list_text, _ = self.filled(run, w)
+        self.copy_all_by_the_bus(run, TAB_ORDER[7])
+        program.wait_until(lambda: self.clipboard_text() == list_text, 5,
+                           "Alle kopieren to reach the clipboard")
 
     def test_multiple_list_replaced_after_the_request(self):
         """300 times: another program asks for the clipboard as MULTIPLE with one whole pair in
@@ -315,8 +340,9 @@ class Suite(test_e2e.Suite):
     def test_copy_paths_under_valgrind(self):
         """The program under valgrind's memcheck: "Alle kopieren" by keys from the list and the
         table, after another program took the clipboard, and again after clipboard requests
-        stamped ahead of the server's clock; memcheck finds no invalid read, write or free, and
-        the program ends with status 0."""
+        stamped ahead of the server's clock, then by the bus, which takes the clipboard a second
+        time; memcheck finds no invalid read, write or free, and the program ends with status
+        0."""
         log = os.path.join(self.session.log_dir, "valgrind.log")
         run = program.Program(self.session, shutil.which("valgrind") or "valgrind",
                               name="feldoperationen-valgrind",
@@ -337,6 +363,9 @@ class Suite(test_e2e.Suite):
                     self.copy_all_by_keys(run, view)
                     program.wait_until(lambda: self.clipboard_text() == expected, 20,
                                        f"Alle kopieren from the {view[0]} to reach the clipboard")
+            self.copy_all_by_the_bus(run, TAB_ORDER[7])
+            program.wait_until(lambda: self.clipboard_text() == list_text, 20,
+                               "Alle kopieren by the bus to reach the clipboard")
             run.key("ctrl+q")
             status = run.wait_exit(timeout=VALGRIND_START_SECONDS)
         except Exception as error:  # told after what memcheck saw, which is the likelier cause
@@ -552,6 +581,7 @@ def fuzz_case(suite, seed, seconds, batches, only=None):
 TESTS = [
     "test_copy_after_a_future_take_focus",
     "test_copy_after_clipboard_requests_stamped_ahead",
+    "test_copy_by_the_bus_after_another_program_copied",
     "test_multiple_list_replaced_after_the_request",
     "test_flood_of_refused_events_keeps_the_bus_answered",
     "test_drop_without_data",
