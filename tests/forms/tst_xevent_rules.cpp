@@ -1,7 +1,7 @@
 // The table of the guard at the X connection and its judge, without an X server: events built
 // byte by byte, the facts about the server and the window given by the test. Every row is the
 // one that decides some event, for each of its outcomes.
-#include "XEventRules.h"
+#include "platform/XEventRules.h"
 
 #include <QTest>
 
