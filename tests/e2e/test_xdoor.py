@@ -113,6 +113,10 @@ class Suite(test_e2e.Suite):
         self.x_peer().own("CLIPBOARD")
         check(action.doAction(0), "the action of Alle kopieren")
         run.settle()
+        # The action chooses the item and leaves the menu open, as Qt's menus do; Escape
+        # closes it, and does nothing in the window.
+        run.key("Escape")
+        run.settle()
 
     def answer_seconds(self, run):
         """How long a read of the window's name over the accessibility bus takes now."""
