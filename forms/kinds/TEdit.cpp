@@ -2,7 +2,16 @@
 
 #include "TWinControl.h"
 
+#include "../platform/XSelectionRead.h"
+
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QToolTip>
+
+#include <string_view>
 
 TEdit::TEdit(TWinControl *parent) : QLineEdit(nullptr), TControl(*this, ClientOf(parent), true)
 {
@@ -56,5 +65,53 @@ void TEdit::KeepReadOutTextColour()
     if (readOut.color(QPalette::Disabled, QPalette::Text) != text) {
         readOut.setColor(QPalette::Disabled, QPalette::Text, text);
         setPalette(readOut); // changes nothing the second time round, so this ends here
+    }
+}
+
+std::string TEdit::NotPastedMessage()
+{
+    return "Nicht eingef\u00FCgt: das Programm mit der Zwischenablage antwortet nicht";
+}
+
+void TEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+        PasteFrom("CLIPBOARD");
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::MiddleButton && !isReadOnly() &&
+        QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        PasteFrom("PRIMARY");
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+// Where Qt runs on no X server, Qt's own paste, which waits for nobody there.
+void TEdit::PasteFrom(const char *selection)
+{
+    const bool asked =
+        ReadXSelectionText(*this, selection, [this](SelectionRead how, const QString &text) {
+            if (how == SelectionRead::Text) {
+                insert(text);
+            } else if (how == SelectionRead::NoAnswer) {
+                QToolTip::showText(mapToGlobal(rect().bottomLeft()),
+                                   QString::fromStdString(NotPastedMessage()), this);
+            }
+        });
+    if (!asked) {
+        if (std::string_view(selection) == "CLIPBOARD") {
+            paste();
+        } else {
+            insert(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        }
     }
 }

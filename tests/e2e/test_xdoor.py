@@ -34,6 +34,7 @@ HOUR_MS = 3_600_000
 ANSWER_SECONDS = 2.0
 BLOCKED_SECONDS = 0.2
 FOREIGN_TEXT = "fremder Text"
+NOT_PASTED = "Nicht eingef\u00fcgt: das Programm mit der Zwischenablage antwortet nicht"
 # Each step of a start under valgrind, and its end, take this long at most.
 VALGRIND_START_SECONDS = 120
 
@@ -248,6 +249,39 @@ class Suite(test_e2e.Suite):
         run.key("Return")
         self.wait_for_fill(run, w, "Zufallszahlen", 10)
 
+    def test_paste_from_an_owner_that_never_answers(self):
+        """Ctrl+V in Edit3 while another program owns the clipboard and answers nothing: the
+        window answers the accessibility bus at once meanwhile, gives up after half a second
+        with its notice at the box, keeps the box's text, and a key typed after Ctrl+V is typed
+        at once, not replayed later."""
+        run, w = self.window(fresh=True)
+        before = program.text_of(w.range_edit)
+        peer = self.x_peer()
+        peer.own("CLIPBOARD")
+        self.focus(run, TAB_ORDER[9])
+        run.key("End", "ctrl+v")
+        took = self.answer_seconds(run)
+        check(took <= ANSWER_SECONDS, f"the window's name read {took:.2f} s after Ctrl+V")
+        program.wait_until(lambda: any(node.name == NOT_PASTED for node in run.nodes(run.app)),
+                           5, "the notice that nothing was pasted")
+        check_equal(program.text_of(w.range_edit), before, "Edit3 after the paste gave up")
+        run.key("BackSpace")
+        program.wait_until(lambda: program.text_of(w.range_edit) == before[:-1], 5,
+                           "Backspace after the paste to take effect")
+
+    def test_paste_in_pieces_from_a_slow_owner(self):
+        """Ctrl+V in Edit3 with all its text selected, from an owner that sends 1 MB of digits
+        in pieces of 64 KiB (INCR): the box holds the first five, as many as it takes."""
+        run, w = self.window(fresh=True)
+        peer = self.x_peer()
+        peer.own("CLIPBOARD")
+        self.focus(run, TAB_ORDER[9])
+        run.key("ctrl+a", "ctrl+v")
+        pieces = peer.serve_in_pieces("7" * 1_000_000)
+        program.wait_until(lambda: program.text_of(w.range_edit) == "77777", 10,
+                           "the pasted digits in Edit3")
+        self.figures.append(f"paste in pieces: 1 MB in {pieces} pieces")
+
     def test_drop_without_data(self):
         """A drag onto Edit3 whose source never sends the data, and its drop: the window answers
         the bus at once, is refused by the status it sends or by none, and Edit3 keeps its
@@ -345,7 +379,8 @@ class Suite(test_e2e.Suite):
         """The program under valgrind's memcheck: "Alle kopieren" by keys from the list and the
         table, after another program took the clipboard, and again after clipboard requests
         stamped ahead of the server's clock, then by the bus, which takes the clipboard a second
-        time; memcheck finds no invalid read, write or free, and the program ends with status
+        time; Ctrl+V in Edit3 from an owner that never answers and from one that sends 1 MB in
+        pieces; memcheck finds no invalid read, write or free, and the program ends with status
         0."""
         log = os.path.join(self.session.log_dir, "valgrind.log")
         run = program.Program(self.session, shutil.which("valgrind") or "valgrind",
@@ -370,6 +405,16 @@ class Suite(test_e2e.Suite):
             self.copy_all_by_the_bus(run, TAB_ORDER[7])
             program.wait_until(lambda: self.clipboard_text() == list_text, 20,
                                "Alle kopieren by the bus to reach the clipboard")
+            peer.own("CLIPBOARD")
+            self.focus(run, TAB_ORDER[9])
+            run.key("ctrl+v")
+            program.wait_until(lambda: any(node.name == NOT_PASTED
+                                           for node in run.nodes(run.app)), 20,
+                               "the notice that nothing was pasted")
+            run.key("ctrl+a", "ctrl+v")
+            peer.serve_in_pieces("7" * 1_000_000, wait=60)
+            program.wait_until(lambda: program.text_of(w.range_edit) == "77777", 20,
+                               "the pasted digits in Edit3")
             run.key("ctrl+q")
             status = run.wait_exit(timeout=VALGRIND_START_SECONDS)
         except Exception as error:  # told after what memcheck saw, which is the likelier cause
@@ -588,6 +633,8 @@ TESTS = [
     "test_copy_by_the_bus_after_another_program_copied",
     "test_multiple_list_replaced_after_the_request",
     "test_flood_of_refused_events_keeps_the_bus_answered",
+    "test_paste_from_an_owner_that_never_answers",
+    "test_paste_in_pieces_from_a_slow_owner",
     "test_drop_without_data",
     "test_clipboard_request_with_half_a_pair",
     "test_drag_naming_our_window_as_its_source",

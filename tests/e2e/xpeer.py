@@ -133,6 +133,46 @@ class Peer:
         self.display.flush()
         return len(requests)
 
+    def serve_in_pieces(self, text, piece=65536, wait=20.0):
+        """Answers one request for CLIPBOARD, which the peer owns (own), as UTF8_STRING with the
+        text in pieces (INCR, ICCCM 2.7.2): each piece once the requestor has deleted the one
+        before, a piece of nothing last. Returns the number of pieces sent; raises where the
+        requestor stops."""
+        data = text.encode()
+        incr, utf8 = self.atom("INCR"), self.atom("UTF8_STRING")
+        deadline = time.monotonic() + wait
+        request = None
+        while request is None:
+            if time.monotonic() > deadline:
+                raise TimeoutError("no request for the clipboard came")
+            while request is None and self.display.pending_events():
+                event = self.display.next_event()
+                if event.type == X.SelectionRequest and event.target == utf8:
+                    request = event
+            time.sleep(0.005)
+        requestor, prop = request.requestor, request.property
+        requestor.change_attributes(event_mask=X.PropertyChangeMask)
+        requestor.change_property(prop, incr, 32, [len(data)])
+        requestor.send_event(xevent.SelectionNotify(
+            time=request.time, requestor=requestor, selection=request.selection,
+            target=request.target, property=prop))
+        self.display.flush()
+        pieces = [data[at:at + piece] for at in range(0, len(data), piece)] + [b""]
+        for sent, chunk in enumerate(pieces):
+            while True:  # the requestor deletes the property to ask for the next piece
+                if time.monotonic() > deadline:
+                    raise TimeoutError(f"the requestor took {sent} of {len(pieces)} pieces")
+                event = self.display.next_event() if self.display.pending_events() else None
+                if (event is not None and event.type == X.PropertyNotify
+                        and event.window == requestor and event.atom == prop
+                        and event.state == X.PropertyDelete):
+                    break
+                if event is None:
+                    time.sleep(0.002)
+            requestor.change_property(prop, utf8, 8, chunk)
+            self.display.flush()
+        return len(pieces)
+
     def unmapped_keycodes(self):
         """Keycodes that carry no symbol: a key event with one of them types nothing."""
         first = self.display.display.info.min_keycode
