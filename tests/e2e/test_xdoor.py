@@ -454,8 +454,9 @@ XDND_TYPES = ["text/plain", "text/plain;charset=utf-8", "UTF8_STRING", "text/uri
 
 class XFuzzer:
     """Seeded batches of what another X client can send: sent events of every core type and of
-    extensions, client messages of every format, selection requests with odd targets and
-    properties, XDND sequences whose data never or late comes. Each batch is drawn from its own
+    extensions, client messages of every format, selection requests with odd targets, times and
+    properties, MULTIPLE lists replaced after the request, XDND sequences whose data never or
+    late comes. Each batch is drawn from its own
     seed, so that it can be replayed alone."""
 
     def __init__(self, suite, run, w, seed):
@@ -475,7 +476,8 @@ class XFuzzer:
         now = self.peer.server_time()
         sent = []
         for _ in range(BATCH_EVENTS):
-            kind = rng.choices(["event", "message", "selection", "drag"], [35, 40, 15, 10])[0]
+            kind = rng.choices(["event", "message", "selection", "drag", "replaced_list"],
+                               [35, 40, 15, 10, 3])[0]
             sent.append(getattr(self, kind)(rng, now))
         self.peer.sync()
         self.peer.answer_requests("5\nx\udcff".encode(errors="surrogateescape").decode(
@@ -547,6 +549,18 @@ class XFuzzer:
                                            self.timestamp(rng, now),
                                            onerror=self.peer._ignore)
         return f"convert {selection} to {target} into {prop}"
+
+    def replaced_list(self, rng, now):
+        """A request for the clipboard as MULTIPLE whose list the requestor replaces a moment
+        later, while the owner may be reading it."""
+        utf8 = self.atoms["UTF8_STRING"]
+        self.peer.set_property("FELD_PAIRS", "ATOM_PAIR", 32, [utf8, self.atoms["TEXT"]])
+        pause, atoms = rng.uniform(0, 0.0005), rng.choice([3, 5, 20_001])
+        self.peer.convert("CLIPBOARD", "MULTIPLE", "FELD_PAIRS", self.timestamp(rng, now),
+                          wait=0, then=lambda: (busy_wait(pause), self.peer.set_property(
+                              "FELD_PAIRS", "ATOM_PAIR", 32, [utf8] * atoms)))
+        return f"convert CLIPBOARD to MULTIPLE, its list replaced by {atoms} atoms after " \
+               f"{pause * 1e6:.0f} us"
 
     def drag(self, rng, now):
         x, y, width, height = program.extents(rng.choice([self.w.range_edit, self.w.list,
