@@ -181,37 +181,6 @@ class Suite(test_e2e.Suite):
         program.wait_until(lambda: self.clipboard_text() == list_text, 5,
                            "Alle kopieren to reach the clipboard")
 
-    def test_multiple_list_replaced_after_the_request(self):
-        """300 times: another program asks for the clipboard as MULTIPLE with one whole pair in
-        its property and replaces the list 0 to 500 microseconds later with three atoms or with
-        20,001 (no whole pairs): the program runs on, in the sanitizer build without a report,
-        still holds the copy and ends with status 0."""
-        run, w = self.window(fresh=True)
-        list_text, _ = self.filled(run, w)
-        self.copy_all_by_keys(run, TAB_ORDER[7])
-        log = os.path.join(self.session.log_dir, "feldoperationen.log")
-        start = os.path.getsize(log)
-        peer = self.x_peer()
-        rng = random.Random(27)
-        utf8 = peer.atom("UTF8_STRING")
-        pair = [utf8, peer.atom("FELD_PAIR_PROPERTY")]
-        for attempt in range(300):
-            peer.set_property("FELD_PAIRS", "ATOM_PAIR", 32, pair)
-            pause = rng.uniform(0, 0.0005)
-            replaced = [utf8] * rng.choice([3, 20_001])
-            peer.convert("CLIPBOARD", "MULTIPLE", "FELD_PAIRS", wait=0,
-                         then=lambda: (busy_wait(pause), peer.set_property(
-                             "FELD_PAIRS", "ATOM_PAIR", 32, replaced)))
-            peer.wait_for_answer("CLIPBOARD", 2.0)
-            check(run.running(), f"the program ended in try {attempt}")
-        peer.sync()
-        with open(log, "rb") as output:
-            output.seek(start)
-            check(not sanitizer_report(output.read()), "the sanitizer's report")
-        check_equal(self.clipboard_text(), list_text, "the clipboard")
-        run.key("ctrl+q")
-        check_equal(run.wait_exit(), 0, "the exit status after Ctrl+Q")
-
     def test_flood_of_refused_events_keeps_the_bus_answered(self):
         """Twice 100,000 sent events the guard refuses (stamped an hour ahead, a focus that is
         not there, a place the window is not at, messages nobody speaks, notices only the server
@@ -304,26 +273,43 @@ class Suite(test_e2e.Suite):
         self.figures.append(f"drop without data: answered {took:.3f} s after it, "
                             f"{time.monotonic() - started:.1f} s until idle")
 
-    def test_clipboard_request_with_half_a_pair(self):
-        """Another program asks for the clipboard as MULTIPLE with a list of one, three and
-        five atoms in its property, no whole pairs of target and property: each request is
-        answered as refused, the program runs on (in the sanitizer build: without a report of
-        a write past a heap block) and the clipboard still holds the copy."""
+    def test_clipboard_requests_as_multiple(self):
+        """Another program asks for the clipboard as MULTIPLE (several targets at once): with a
+        list of one, three and five atoms in its property, no whole pairs of target and
+        property, and 300 times with one whole pair that it replaces 0 to 500 microseconds later
+        with three atoms or with 20,001. Each request is answered as refused; the program runs
+        on, in the sanitizer build without a report, still holds the copy and ends with status
+        0."""
         run, w = self.window(fresh=True)
         list_text, _ = self.filled(run, w)
         self.copy_all_by_keys(run, TAB_ORDER[7])
         log = os.path.join(self.session.log_dir, "feldoperationen.log")
         start = os.path.getsize(log)
         peer = self.x_peer()
+        utf8 = peer.atom("UTF8_STRING")
         for atoms in (1, 3, 5):
-            peer.set_property("FELD_PAIRS", "ATOM_PAIR", 32, [peer.atom("UTF8_STRING")] * atoms)
+            peer.set_property("FELD_PAIRS", "ATOM_PAIR", 32, [utf8] * atoms)
             answer = peer.convert("CLIPBOARD", "MULTIPLE", "FELD_PAIRS")
             check(run.running(), f"the program ended after a list of {atoms} atoms")
             check_equal(answer, 0, f"the answer's property to a list of {atoms} atoms")
+        rng = random.Random(27)
+        pair = [utf8, peer.atom("FELD_PAIR_PROPERTY")]
+        for attempt in range(300):
+            peer.set_property("FELD_PAIRS", "ATOM_PAIR", 32, pair)
+            pause = rng.uniform(0, 0.0005)
+            replaced = [utf8] * rng.choice([3, 20_001])
+            peer.convert("CLIPBOARD", "MULTIPLE", "FELD_PAIRS", wait=0,
+                         then=lambda: (busy_wait(pause), peer.set_property(
+                             "FELD_PAIRS", "ATOM_PAIR", 32, replaced)))
+            answer = peer.wait_for_answer("CLIPBOARD", 2.0)
+            check(run.running(), f"the program ended in try {attempt}")
+            check_equal(answer, 0, f"the answer's property in try {attempt}")
         with open(log, "rb") as output:
             output.seek(start)
             check(not sanitizer_report(output.read()), "the sanitizer's report")
         check_equal(self.clipboard_text(), list_text, "the clipboard")
+        run.key("ctrl+q")
+        check_equal(run.wait_exit(), 0, "the exit status after Ctrl+Q")
 
     def test_drag_naming_our_window_as_its_source(self):
         """An XdndEnter and XdndLeave whose source is the program's own window: the window
@@ -411,6 +397,7 @@ class Suite(test_e2e.Suite):
             program.wait_until(lambda: any(node.name == NOT_PASTED
                                            for node in run.nodes(run.app)), 20,
                                "the notice that nothing was pasted")
+            peer.forget_events()  # the request that was never answered
             run.key("ctrl+a", "ctrl+v")
             peer.serve_in_pieces("7" * 1_000_000, wait=60)
             program.wait_until(lambda: program.text_of(w.range_edit) == "77777", 20,
@@ -645,12 +632,11 @@ TESTS = [
     "test_copy_after_a_future_take_focus",
     "test_copy_after_clipboard_requests_stamped_ahead",
     "test_copy_by_the_bus_after_another_program_copied",
-    "test_multiple_list_replaced_after_the_request",
     "test_flood_of_refused_events_keeps_the_bus_answered",
     "test_paste_from_an_owner_that_never_answers",
     "test_paste_in_pieces_from_a_slow_owner",
     "test_drop_without_data",
-    "test_clipboard_request_with_half_a_pair",
+    "test_clipboard_requests_as_multiple",
     "test_drag_naming_our_window_as_its_source",
     "test_unknown_messages_are_counted_not_logged",
     "test_delete_window_closes_with_status_0",

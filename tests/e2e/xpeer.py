@@ -107,10 +107,17 @@ class Peer:
         self.window.change_property(self.atom(name), self.atom(type_name), format, data)
         self.display.flush()
 
-    def own(self, selection):
-        """Takes the selection with the server's time and answers no request for it."""
-        self.window.set_selection_owner(self.atom(selection), X.CurrentTime)
+    def forget_events(self):
+        """Drops the events that have come, among them requests no longer waited for."""
         self.display.sync()
+        while self.display.pending_events():
+            self.display.next_event()
+
+    def own(self, selection):
+        """Takes the selection with the server's time and answers no request for it; forgets
+        the requests that came before."""
+        self.window.set_selection_owner(self.atom(selection), X.CurrentTime)
+        self.forget_events()
 
     def answer_requests(self, text, delay=0.0):
         """Answers the selection requests that have come, after the delay, with the text; late
