@@ -142,11 +142,11 @@ class Peer:
 
     def serve_in_pieces(self, text, piece=65536, wait=20.0):
         """Answers one request for CLIPBOARD, which the peer owns (own), as UTF8_STRING with the
-        text in pieces (INCR, ICCCM 2.7.2): each piece once the requestor has deleted the one
+        text in pieces (and requests for its TARGETS before it) (INCR, ICCCM 2.7.2): each piece once the requestor has deleted the one
         before, a piece of nothing last. Returns the number of pieces sent; raises where the
         requestor stops."""
         data = text.encode()
-        incr, utf8 = self.atom("INCR"), self.atom("UTF8_STRING")
+        incr, utf8, targets = self.atom("INCR"), self.atom("UTF8_STRING"), self.atom("TARGETS")
         deadline = time.monotonic() + wait
         request = None
         while request is None:
@@ -156,6 +156,13 @@ class Peer:
                 event = self.display.next_event()
                 if event.type == X.SelectionRequest and event.target == utf8:
                     request = event
+                elif event.type == X.SelectionRequest and event.target == targets:
+                    event.requestor.change_property(event.property, Xatom.ATOM, 32,
+                                                    [targets, utf8])
+                    event.requestor.send_event(xevent.SelectionNotify(
+                        time=event.time, requestor=event.requestor, selection=event.selection,
+                        target=targets, property=event.property))
+                    self.display.flush()
             time.sleep(0.005)
         requestor, prop = request.requestor, request.property
         requestor.change_attributes(event_mask=X.PropertyChangeMask)
