@@ -39,6 +39,9 @@ protected:
     // the text: the box takes it when it comes.
     void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Qt's menu of the box asks the clipboard's owner whether it holds text before it opens,
+    // with the window frozen until it answers; this one, with the same items, does not.
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void KeepReadOutTextColour();

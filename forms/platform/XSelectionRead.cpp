@@ -156,3 +156,15 @@ bool ReadXSelectionText(QObject &context, const char *selection,
     new Read(context, connection, selection, std::move(done)); // a child of the context
     return true;
 }
+
+std::optional<bool> XSelectionHasOwner(const char *selection)
+{
+    xcb_connection_t *connection = QtXcbConnection();
+    if (connection == nullptr) {
+        return std::nullopt;
+    }
+    const auto reply = Owned(xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, InternAtom(connection, selection)),
+        nullptr));
+    return reply != nullptr && reply->owner != XCB_NONE;
+}

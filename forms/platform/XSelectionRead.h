@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QObject;
 
@@ -20,3 +21,7 @@ enum class SelectionRead {
 // five seconds a request. False, and done never runs, where Qt runs on no X server.
 bool ReadXSelectionText(QObject &context, const char *selection,
                         std::function<void(SelectionRead, const QString &)> done);
+
+// Whether the X selection has an owner, asked of the server alone; nothing where Qt runs on no
+// X server.
+std::optional<bool> XSelectionHasOwner(const char *selection);

@@ -119,6 +119,15 @@ class Suite(test_e2e.Suite):
         run.key("Escape")
         run.settle()
 
+    @staticmethod
+    def shows(run, text):
+        """Whether an accessible of the program, a notice among them, has the text as its name.
+        A notice that goes while it is looked for counts as not shown."""
+        try:
+            return any(node.name == text for node in run.nodes(run.app))
+        except Exception:  # an accessible gone in the middle of the walk
+            return False
+
     def answer_seconds(self, run):
         """How long a read of the window's name over the accessibility bus takes now."""
         started = time.monotonic()
@@ -222,7 +231,8 @@ class Suite(test_e2e.Suite):
         """Ctrl+V in Edit3 while another program owns the clipboard and answers nothing: the
         window answers the accessibility bus at once meanwhile, gives up after half a second
         with its notice at the box, keeps the box's text, and a key typed after Ctrl+V is typed
-        at once, not replayed later."""
+        at once, not replayed later; the same from Einfügen in the box's context menu, which
+        opens at once."""
         run, w = self.window(fresh=True)
         before = program.text_of(w.range_edit)
         peer = self.x_peer()
@@ -231,9 +241,19 @@ class Suite(test_e2e.Suite):
         run.key("End", "ctrl+v")
         took = self.answer_seconds(run)
         check(took <= ANSWER_SECONDS, f"the window's name read {took:.2f} s after Ctrl+V")
-        program.wait_until(lambda: any(node.name == NOT_PASTED for node in run.nodes(run.app)),
-                           5, "the notice that nothing was pasted")
+        notice_shown = lambda: self.shows(run, NOT_PASTED)
+        program.wait_until(notice_shown, 5, "the notice that nothing was pasted")
         check_equal(program.text_of(w.range_edit), before, "Edit3 after the paste gave up")
+        # The box's context menu opens at once (the key takes the notice away), and its
+        # Einfügen, the first item Down reaches with nothing to undo or select, gives up as
+        # Ctrl+V does.
+        run.key("Menu")
+        took = self.answer_seconds(run)
+        check(took <= ANSWER_SECONDS, f"the window's name read {took:.2f} s after the menu key")
+        program.wait_until(lambda: not notice_shown(), 5, "the notice to go with a key")
+        run.key("Down", "Return")
+        program.wait_until(notice_shown, 5, "the notice after Einfügen from the menu")
+        check_equal(program.text_of(w.range_edit), before, "Edit3 after the menu's paste")
         run.key("BackSpace")
         program.wait_until(lambda: program.text_of(w.range_edit) == before[:-1], 5,
                            "Backspace after the paste to take effect")
@@ -394,8 +414,7 @@ class Suite(test_e2e.Suite):
             peer.own("CLIPBOARD")
             self.focus(run, TAB_ORDER[9])
             run.key("ctrl+v")
-            program.wait_until(lambda: any(node.name == NOT_PASTED
-                                           for node in run.nodes(run.app)), 20,
+            program.wait_until(lambda: self.shows(run, NOT_PASTED), 20,
                                "the notice that nothing was pasted")
             peer.forget_events()  # the request that was never answered
             run.key("ctrl+a", "ctrl+v")
