@@ -1,6 +1,6 @@
 // What the guard at the X connection costs, and what refusing costs beside accepting: floods of
-// 100,000 sent events at a window of the program's own, each timed from the first sent until Qt
-// has handled a marked motion event sent after them,
+// 100,000 sent events at a window of the program's own, each sent in one go and then timed until
+// Qt has handled a marked motion event sent after them (the time the window is held),
 //   (a) plain Qt, the baseline: motion events of the kind the guard lets through, before the
 //       guard is installed;
 //   (b) the same motion events through the guard;
@@ -88,9 +88,6 @@ public:
         arrivals_.sent = 0;
         arrivals_.sentinelSeen = false;
         longestGap_ = 0;
-        gapTimer_.start();
-        lastTick_ = bench::Clock::now();
-        const auto start = bench::Clock::now();
         for (long i = 0; i < events; ++i) {
             // No event mask: the event goes to the window's maker, this process.
             xcb_send_event(connection_, false, window_, XCB_EVENT_MASK_NO_EVENT,
@@ -99,6 +96,10 @@ public:
         const RawEvent sentinel = Motion(1, sentinelX);
         xcb_send_event(connection_, false, window_, XCB_EVENT_MASK_NO_EVENT, sentinel.data());
         xcb_flush(connection_);
+        // The flood is out: from here the event loop works through it, and the window is held.
+        gapTimer_.start();
+        lastTick_ = bench::Clock::now();
+        const auto start = bench::Clock::now();
         while (!arrivals_.sentinelSeen && bench::NanosecondsSince(start) < 120e9) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
