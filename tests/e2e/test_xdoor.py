@@ -232,7 +232,7 @@ class Suite(test_e2e.Suite):
         window answers the accessibility bus at once meanwhile, gives up after half a second
         with its notice at the box, keeps the box's text, and a key typed after Ctrl+V is typed
         at once, not replayed later; the same from Einfügen in the box's context menu, which
-        opens at once."""
+        opens at once; PasteText over the accessibility bus is refused at once."""
         run, w = self.window(fresh=True)
         before = program.text_of(w.range_edit)
         peer = self.x_peer()
@@ -257,6 +257,15 @@ class Suite(test_e2e.Suite):
         run.key("BackSpace")
         program.wait_until(lambda: program.text_of(w.range_edit) == before[:-1], 5,
                            "Backspace after the paste to take effect")
+        # A paste asked for over the accessibility bus is refused, not waited for.
+        started = time.monotonic()
+        try:
+            w.range_edit.queryEditableText().pasteText(0)
+        except Exception:  # the refusal, a D-Bus error
+            pass
+        took = time.monotonic() - started
+        check(took <= ANSWER_SECONDS, f"PasteText over the bus answered after {took:.2f} s")
+        check_equal(program.text_of(w.range_edit), before[:-1], "Edit3 after PasteText")
 
     def test_paste_in_pieces_from_a_slow_owner(self):
         """Ctrl+V in Edit3 with all its text selected, from an owner that sends 1 MB of digits
