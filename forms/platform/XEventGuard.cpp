@@ -102,10 +102,10 @@ private:
             const auto origin = Owned(xcb_translate_coordinates_reply(
                 connection_, xcb_translate_coordinates(connection_, window, geometry->root, 0, 0),
                 nullptr));
-            // A place nobody can claim where the window has none on the screen.
-            place = origin != nullptr
-                        ? Place{origin->dst_x, origin->dst_y, geometry->width, geometry->height}
-                        : Place{0, 0, 0, 0};
+            // Without an origin the window has gone between the two questions.
+            if (origin != nullptr) {
+                place = Place{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+            }
         }
         places_.insert(window, place);
         EndOfPassForgets();
