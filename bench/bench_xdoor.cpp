@@ -17,6 +17,7 @@
 // Usage: bench_xdoor [--rounds=N] [--events=N]; needs the X display that DISPLAY names.
 #include "BenchSupport.h"
 
+#include "platform/XConnection.h"
 #include "platform/XEventGuard.h"
 #include "platform/XEventRules.h"
 
@@ -131,10 +132,7 @@ public:
     uint32_t ServerTime()
     {
         arrivals_.propertyTime = 0;
-        const char name[] = "_FELD_BENCH_CLOCK";
-        const auto atom = Owned(xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, false, sizeof name - 1, name), nullptr));
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, atom->atom,
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, Atom("_FELD_BENCH_CLOCK"),
                             XCB_ATOM_STRING, 8, 0, nullptr);
         xcb_flush(connection_);
         while (arrivals_.propertyTime == 0) {
@@ -211,19 +209,7 @@ private:
         std::memcpy(event.data() + at, &value, sizeof value);
     }
 
-    xcb_atom_t Atom(const char *name)
-    {
-        const auto reply = Owned(xcb_intern_atom_reply(
-            connection_,
-            xcb_intern_atom(connection_, false, static_cast<uint16_t>(std::strlen(name)), name),
-            nullptr));
-        return reply != nullptr ? reply->atom : XCB_NONE;
-    }
-
-    template <class Reply> static std::unique_ptr<Reply, decltype(&std::free)> Owned(Reply *reply)
-    {
-        return {reply, &std::free};
-    }
+    xcb_atom_t Atom(const char *name) { return InternAtom(connection_, name); }
 
     void Tick()
     {
