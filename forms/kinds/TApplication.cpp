@@ -86,7 +86,7 @@ TApplicationScope TApplication::Initialize(int &argc, char **argv, const TProgra
     InstallFontSubstitutes();
     FollowGtkHighContrast();
     InstallQtGermanTexts(programName);
-    GuardXEvents();
+    InstallXEventGuard();
     SetExceptionReporter([this](const std::string &message) { ShowException(message); });
     return TApplicationScope(std::move(qt));
 }
