@@ -1,5 +1,7 @@
 #include "HighContrast.h"
 
+#include "../platform/XSettings.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QPalette>
@@ -26,13 +28,17 @@ bool QtFollowsGtk()
     });
 }
 
-// The theme GTK uses: GTK_THEME first, then gtk-theme-name of the first settings.ini that names
-// one, the user's before the system's.
+// The theme GTK uses: GTK_THEME first, then what the desktop's settings manager publishes, then
+// gtk-theme-name of the first settings.ini that names one, the user's before the system's.
 QString GtkThemeName()
 {
     const QString forced = qEnvironmentVariable("GTK_THEME");
     if (!forced.isEmpty()) {
         return forced;
+    }
+    const QString published = XSettingsString(QStringLiteral("Net/ThemeName"));
+    if (!published.isEmpty()) {
+        return published;
     }
     for (const QString &folder :
          QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) {

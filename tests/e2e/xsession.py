@@ -13,6 +13,7 @@ import secrets
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -61,10 +62,10 @@ class Desktop:
     `high_contrast` say what its faces are meant to be, `qt_faces` that they are those of Qt's
     own light palette, on which the layout's colours were chosen (a light desktop's, unless its
     theme hands Qt a palette of its own); `scaled`, that its screen counts more pixels than
-    Qt's own."""
+    Qt's own. `xsettings` are the strings its settings manager publishes (XSETTINGS)."""
 
     def __init__(self, name, env=None, files=None, dark=False, high_contrast=False,
-                 xresources=None, scaled=False, qt_faces=None):
+                 xresources=None, scaled=False, qt_faces=None, xsettings=None):
         self.name = name
         self.env = dict(env or {})
         self.files = dict(files or {})
@@ -73,6 +74,7 @@ class Desktop:
         self.xresources = xresources
         self.scaled = scaled
         self.qt_faces = not (dark or high_contrast) if qt_faces is None else qt_faces
+        self.xsettings = dict(xsettings or {})
 
     def apply(self, env):
         for path, text in self.files.items():
@@ -128,6 +130,9 @@ DESKTOPS.update({desktop.name: desktop for desktop in (
         dark=True, high_contrast=True),
     Desktop("gtk-high-contrast", {"XDG_CURRENT_DESKTOP": "GNOME", "GTK_THEME": "HighContrast"},
             high_contrast=True),
+    # GNOME's own switch: its settings daemon publishes the theme to every X client.
+    Desktop("gnome-high-contrast", {"XDG_CURRENT_DESKTOP": "GNOME"},
+            high_contrast=True, xsettings={"Net/ThemeName": "HighContrast"}),
     Desktop("gtk-high-contrast-inverse",
             {"XDG_CURRENT_DESKTOP": "GNOME", "GTK_THEME": "HighContrastInverse"},
             dark=True, high_contrast=True),
@@ -200,6 +205,8 @@ class Session:
                           "RESOURCE_MANAGER", self.desktop.xresources])
             self._start_bus()
             self._start_window_manager()
+            if self.desktop.xsettings:
+                self._start_settings_manager()
         except BaseException:
             self.stop()
             raise
@@ -252,6 +259,16 @@ class Session:
             return "window id" in out
 
         wait_for(managed, 20, "the window manager")
+
+    def _start_settings_manager(self):
+        manager = self.spawn(
+            "xsettings-manager",
+            [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                          "xsettings_manager.py")]
+            + [f"{name}={value}" for name, value in self.desktop.xsettings.items()],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        if manager.stdout.readline().strip() != b"ready":
+            raise SessionError("the settings manager did not start")
 
     def stop(self):
         """Ends every process of the session, newest first, then whatever the buses started."""
