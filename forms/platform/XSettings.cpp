@@ -124,6 +124,10 @@ QString XSettingsString(const QString &name)
     if (connection == nullptr) {
         return {};
     }
-    const QByteArray settings = PublishedSettings(connection);
+    return FindXSetting(PublishedSettings(connection), name);
+}
+
+QString FindXSetting(const QByteArray &settings, const QString &name)
+{
     return SettingsReader(settings).Find(name.toUtf8());
 }

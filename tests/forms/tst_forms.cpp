@@ -14,12 +14,14 @@
 #include "accessibility/Accessibility.h"
 #include "look/Contrast.h"
 #include "look/HighContrast.h"
+#include "platform/XSettings.h"
 #include "views/Copying.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -87,6 +89,9 @@ private slots:
     void readableOnFace();
     void gtkHighContrastThemes_data();
     void gtkHighContrastThemes();
+    void xSettingsRead_data();
+    void xSettingsRead();
+    void xSettingsFromAnyClientNeverReadPastTheData();
     void scrollBarFiresForEveryChangeOfPosition_data();
     void scrollBarFiresForEveryChangeOfPosition();
 
@@ -790,6 +795,99 @@ void TestForms::gtkHighContrastThemes()
                                                   .arg(int(face))
                                                   .arg(ratio)));
         }
+    }
+}
+
+namespace {
+
+// Settings in XSETTINGS' wire format: an integer, a colour and the strings, in the byte order
+// asked for.
+QByteArray XSettingsData(bool bigEndian,
+                         const std::vector<std::pair<QByteArray, QByteArray>> &strings)
+{
+    QByteArray data;
+    const auto number = [&](uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            const int shift = 8 * (bigEndian ? size - 1 - i : i);
+            data.append(static_cast<char>((value >> shift) & 0xFF));
+        }
+    };
+    const auto padded = [&](const QByteArray &text) {
+        data.append(text);
+        data.append(QByteArray((4 - text.size() % 4) % 4, '\0'));
+    };
+    data.append(static_cast<char>(bigEndian ? 1 : 0));
+    data.append(QByteArray(3, '\0'));
+    number(7, 4);                                         // serial
+    number(static_cast<uint32_t>(strings.size()) + 2, 4); // settings
+    data.append('\0').append('\0');                       // an integer
+    number(20, 2);
+    padded("Net/DndDragThreshold");
+    number(0, 4);
+    number(8, 4);
+    data.append('\2').append('\0'); // a colour
+    number(10, 2);
+    padded("Gtk/Colour");
+    number(0, 4);
+    data.append(QByteArray(8, '\x7f'));
+    for (const auto &[name, value] : strings) {
+        data.append('\1').append('\0');
+        number(static_cast<uint32_t>(name.size()), 2);
+        padded(name);
+        number(0, 4);
+        number(static_cast<uint32_t>(value.size()), 4);
+        padded(value);
+    }
+    return data;
+}
+
+} // namespace
+
+void TestForms::xSettingsRead_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("themeName");
+    const std::vector<std::pair<QByteArray, QByteArray>> gnome = {
+        {"Net/IconThemeName", "Adwaita"}, {"Net/ThemeName", "HighContrast"}};
+    QTest::newRow("least significant byte first") << XSettingsData(false, gnome) << "HighContrast";
+    QTest::newRow("most significant byte first") << XSettingsData(true, gnome) << "HighContrast";
+    QTest::newRow("no theme") << XSettingsData(false, {{"Net/IconThemeName", "Adwaita"}})
+                              << QString();
+    QTest::newRow("nothing published") << QByteArray() << QString();
+    QTest::newRow("cut in the theme's name") << XSettingsData(false, gnome).chopped(4) << QString();
+}
+
+// The theme's name as a settings manager publishes it, in either byte order, with settings of
+// every type before it.
+void TestForms::xSettingsRead()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, themeName);
+    QCOMPARE(FindXSetting(settings, "Net/ThemeName"), themeName);
+}
+
+// Any X client may own the settings selection and publish anything: seeded random changes to
+// well-formed settings, cut at random, are read without reading past the data (the sanitizer
+// build shows a read past it) and give nothing or a string of the data's own.
+void TestForms::xSettingsFromAnyClientNeverReadPastTheData()
+{
+    const quint32 seed = QRandomGenerator::global()->generate();
+    qInfo("seed %u", seed);
+    QRandomGenerator random(seed);
+    const QByteArray wellFormed =
+        XSettingsData(false, {{"Net/ThemeName", "HighContrast"}, {"Gtk/FontName", "Cantarell 11"}});
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray settings = wellFormed;
+        for (int change = random.bounded(1, 6); change > 0; --change) {
+            settings[random.bounded(static_cast<int>(settings.size()))] =
+                static_cast<char>(random.bounded(256));
+        }
+        settings.truncate(random.bounded(static_cast<int>(settings.size()) + 1));
+        // A copy of just that size, so that a read past it lands outside the block.
+        const QByteArray exact(settings.constData(), settings.size());
+        const QString found = FindXSetting(exact, "Net/ThemeName");
+        QVERIFY2(found.toUtf8().size() <= exact.size(),
+                 qPrintable(QString("seed %1, round %2").arg(seed).arg(round)));
     }
 }
 
