@@ -1,11 +1,11 @@
 // What a screen reader's text calls cost on the memo and on an edit box, each beside a floor
 // doing the same work, in the same process:
 //   (a) GetRangeExtents(0, -1) on a memo of 10000 lines, one a line as a function writes them,
-//       as Qt's bridge answers it after the guard has cut the range down to the characters on
-//       screen: one character's place after the other, joined. Beside it the same on a memo
-//       that holds just the lines the long one shows (the floor: every line on screen), and on
-//       a memo of 5 lines; once, for comparison, the bridge's own way on the long memo, every
-//       character measured.
+//       as the guard answers it (PlaceAnswer): the range cut down to the characters on screen,
+//       their places joined one after the other, in the screen's pixels. Beside it the same on
+//       a memo that holds just the lines the long one shows (the floor: every line on screen),
+//       and on a memo of 5 lines; once, for comparison, every character of the long memo
+//       measured, as without the cut.
 //   (b) the text around every offset and boundary (textAtOffset, textBeforeOffset,
 //       textAfterOffset) of an edit box of 300 characters, per call, beside the floor: reading
 //       the box's whole text, the most a query looks at;
@@ -22,6 +22,7 @@
 #include "TForm.h"
 #include "TMemo.h"
 #include "accessibility/Accessibility.h"
+#include "accessibility/BusPlaces.h"
 #include "accessibility/TextOnScreen.h"
 
 #include <QAccessible>
@@ -40,29 +41,32 @@ double Milliseconds(double nanoseconds)
     return nanoseconds / 1e6;
 }
 
-// What Qt's bridge answers for GetRangeExtents: the places of the characters start to end, the
-// end included, joined.
-QRect BridgeRangeExtents(QAccessibleInterface &object, int start, int end)
+// The places of the characters start to end (end -1: the text's end), joined one after the
+// other, as without the cut to the characters on screen.
+QRect EveryCharacter(QAccessibleInterface &object, int start, int end)
 {
     QAccessibleTextInterface &text = *object.textInterface();
     if (end == -1) {
         end = text.characterCount();
     }
-    if (end <= start) {
-        return {};
-    }
-    QRect joined = text.characterRect(start);
-    for (int i = start + 1; i <= end; ++i) {
-        joined |= text.characterRect(i);
+    QRect joined;
+    for (int offset = start; offset < end; ++offset) {
+        joined |= text.characterRect(offset);
     }
     return joined;
 }
 
-// GetRangeExtents as the program answers it: the guard's cut, then the bridge.
+// GetRangeExtents in the screen's frame as the program answers it.
 QRect RangeExtents(QAccessibleInterface &object, int start, int end)
 {
-    const TextSpan range = RangeOnScreen(object, start, end);
-    return BridgeRangeExtents(object, range.start, range.end);
+    const BusCall call{{},
+                       QStringLiteral("org.a11y.atspi.Text"),
+                       QStringLiteral("GetRangeExtents"),
+                       QStringLiteral("iiu"),
+                       {start, end, 0u}};
+    const QVariantList corners = PlaceAnswer(call, object).value_or(QVariantList{0, 0, 0, 0});
+    return {corners.at(0).toInt(), corners.at(1).toInt(), corners.at(2).toInt(),
+            corners.at(3).toInt()};
 }
 
 void Keep(const QRect &rect)
@@ -206,7 +210,7 @@ int Run(int rounds)
         allMet =
             allMet && Milliseconds(longNs) <= longMemoTargetMs && longNs / floorNs <= perCallTarget;
         const double everyCharacterNs =
-            MedianNanoseconds(1, [&] { Keep(BridgeRangeExtents(longText, 0, -1)); });
+            MedianNanoseconds(1, [&] { Keep(EveryCharacter(longText, 0, -1)); });
         bench::Figure("memo_range_extents_long_every_character_ms", Milliseconds(everyCharacterNs),
                       "ms");
     }

@@ -1,7 +1,7 @@
 #include "AccessibilityBusGuard.h"
 
 #include "AccessibilityBusRules.h"
-#include "TextOnScreen.h"
+#include "BusPlaces.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -49,9 +49,9 @@ public:
 
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
     {
-        const BusVerdict verdict =
-            JudgeBusCall({message.path(), message.interface(), message.member(),
-                          message.signature(), message.arguments()});
+        const BusCall call{message.path(), message.interface(), message.member(),
+                           message.signature(), message.arguments()};
+        const BusVerdict verdict = JudgeBusCall(call);
         if (const auto &refusal = verdict.refusal) {
             qCDebug(lcGuard).noquote() << "refused" << message.interface() << message.member()
                                        << message.path() << refusal->why;
@@ -66,49 +66,38 @@ public:
             connection.send(message.createReply(MenuRoleAnswer(message.member())));
             return true;
         }
-        if (verdict.rule->answer == Answer::OnScreen) {
-            return Forward(OnScreenOnly(message, verdict.object), connection, *verdict.rule);
+        if (verdict.rule->answer == Answer::Places) {
+            if (const auto places = PlaceAnswer(call, *verdict.object)) {
+                connection.send(message.createReply(*places));
+            } else {
+                connection.send(message.createErrorReply(
+                    QDBusError::Failed,
+                    QStringLiteral("%1.%2 has no place").arg(call.interface, call.member)));
+            }
+            return true;
         }
-        return Forward(message, connection, *verdict.rule);
-    }
-
-private:
-    bool Forward(const QDBusMessage &message, const QDBusConnection &connection,
-                 const BusRule &rule)
-    {
+        QDBusMessage forBridge = message;
+        if (verdict.rule->answer == Answer::PointInQtPixels) {
+            forBridge.setArguments(PointInQtPixels(call, *verdict.object));
+        }
         QDBusVirtualObject *bridge = Bridge(connection);
         if (bridge == nullptr) {
             connection.send(message.createErrorReply(
                 QDBusError::Failed, QStringLiteral("the accessibility bridge is not there yet")));
             return true;
         }
-        if (!bridge->handleMessage(message, connection)) {
+        if (!bridge->handleMessage(forBridge, connection)) {
             // The bridge answers nothing where it declines a call.
             connection.send(message.createErrorReply(
                 QDBusError::Failed,
                 QStringLiteral("%1.%2 was declined").arg(message.interface(), message.member())));
-        } else if (rule.answer == Answer::Guard) {
+        } else if (verdict.rule->answer == Answer::Guard) {
             connection.send(message.createReply());
         }
         return true;
     }
 
-    // The call with its range cut down to the characters on screen. The message keeps the
-    // call's sender and serial, so the bridge's reply goes where the call came from.
-    static QDBusMessage OnScreenOnly(QDBusMessage message, QAccessibleInterface *object)
-    {
-        if (object == nullptr) {
-            return message;
-        }
-        QVariantList arguments = message.arguments();
-        const TextSpan range =
-            RangeOnScreen(*object, arguments.at(0).toInt(), arguments.at(1).toInt());
-        arguments[0] = range.start;
-        arguments[1] = range.end;
-        message.setArguments(arguments);
-        return message;
-    }
-
+private:
     // Found once it is there: the bridge's only child that is a virtual object.
     QDBusVirtualObject *Bridge(const QDBusConnection &connection) const
     {

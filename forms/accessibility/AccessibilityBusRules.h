@@ -4,10 +4,10 @@
 #include <QString>
 #include <QVariantList>
 
-class QAccessibleInterface;
-
 #include <optional>
 #include <span>
+
+class QAccessibleInterface;
 
 // The rule of the guard in front of Qt's bridge to the accessibility bus: a table of the calls
 // the bridge gets, one row each, and the judge that holds a call against it. A call passes when
@@ -71,8 +71,12 @@ enum class Answer {
     QtDBus,   // Qt's D-Bus, from the bridge's introspection
     Refused,  // nobody: the bridge declares the member but must not get it
     MenuRole, // the guard alone, with what the bridge answers for the role "menu"
-    OnScreen, // the bridge, with the text range (the first two arguments) cut down to the
-              // characters on screen: the bridge measures every character of a range
+    // The guard alone, with the object's places in the screen's pixels (BusPlaces.h): the
+    // bridge would tell Qt's device-independent ones.
+    Places,
+    // The bridge, given the call's point in Qt's pixels on the screen; the call names it in the
+    // screen's pixels, in the frame its last argument names.
+    PointInQtPixels,
 };
 
 struct BusRule
@@ -85,6 +89,11 @@ struct BusRule
     ArgumentCheck check;
     Answer answer = Answer::Bridge;
 };
+
+// The frames a place or a point is told in, as AT-SPI numbers them: the last argument of every
+// call the guard answers with a place or hands on with a point.
+enum class BusFrame : uint { Screen = 0, Window = 1, Parent = 2 };
+inline constexpr uint lastBusFrame = static_cast<uint>(BusFrame::Parent);
 
 // Every row, in the order they are listed.
 std::span<const BusRule> BusRules();
@@ -108,8 +117,7 @@ struct BusVerdict
 {
     const BusRule *rule = nullptr;
     std::optional<BusRefusal> refusal;
-    // The object at the call's path, where a call that passes has one.
-    QAccessibleInterface *object = nullptr;
+    QAccessibleInterface *object = nullptr; // the object at the call's path, where there is one
 };
 
 // Judges the call by the table, or by another one.

@@ -12,9 +12,5 @@ bool CopyToClipboard(const std::string &text)
         return false;
     }
     QGuiApplication::clipboard()->setMimeData(new CopiedData(text));
-    // Where the X server refused Qt's time, once more with the server's own.
-    if (!OwnsXClipboard() && CatchUpWithXServerTime()) {
-        QGuiApplication::clipboard()->setMimeData(new CopiedData(text));
-    }
     return OwnsXClipboard();
 }

@@ -3,6 +3,8 @@
 #include "CopyMessages.h"
 #include "CopyToClipboard.h"
 
+#include "../platform/XClipboard.h"
+
 #include <QMenu>
 #include <QToolTip>
 
@@ -34,8 +36,21 @@ void CopySource::Copy(const CopyText &copy)
         FireEvent(OnCopy, &CopySender(), CopyMessage(copy));
         return;
     }
-    // A copy that did not happen must not look like one that did: shown at the view, and told
-    // to a screen reader as a copy is.
+    // Where the X server refused Qt's time: once more when Qt has the server's. The copy goes
+    // on from the event loop, when the server's answer has come.
+    AfterCatchingUpWithXServerTime(CopyView(), [this, copy](bool caughtUp) {
+        if (caughtUp && CopyToClipboard(copy.text)) {
+            FireEvent(OnCopy, &CopySender(), CopyMessage(copy));
+        } else {
+            TellNotCopied();
+        }
+    });
+}
+
+// A copy that did not happen must not look like one that did: shown at the view, and told to a
+// screen reader as a copy is.
+void CopySource::TellNotCopied()
+{
     const std::string message = NotCopiedMessage();
     QWidget &view = CopyView();
     QToolTip::showText(view.mapToGlobal(view.rect().center()), QString::fromStdString(message),

@@ -17,7 +17,8 @@ public:
 
     // Puts the copy on the clipboard and fires OnCopy with its message, or, where the clipboard
     // could not be had, shows NotCopiedMessage at the view and fires OnCopy with that; an empty
-    // copy does neither.
+    // copy does neither. Where the X server refused Qt's time, the copy is made again once Qt
+    // has the server's, from the event loop: OnCopy fires then.
     void Copy(const CopyText &copy);
     // What "Alle kopieren" does.
     void CopyAll() { Copy(AllText()); }
@@ -29,6 +30,9 @@ protected:
     virtual QWidget &CopyView() = 0;
     // The control the view is, which OnCopy names as its sender.
     virtual TObject &CopySender() = 0;
+
+private:
+    void TellNotCopied();
 };
 
 // True for Ctrl+C and for the Menu key, after doing what they ask of the view. (Shift+F10 asks

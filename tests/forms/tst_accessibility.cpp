@@ -324,8 +324,8 @@ void TestAccessibility::rangesCutToTheTextOnScreen_data()
     QTest::newRow("edit box at the end") << false << true;
 }
 
-// A range the length of a long text is cut down to the part on screen before the bridge
-// measures it character by character: what it measures then is all of the range that is on
+// A range the length of a long text is cut down to the part on screen before its places are
+// measured character by character: what is measured then is all of the range that is on
 // screen, and no more than what the box shows.
 void TestAccessibility::rangesCutToTheTextOnScreen()
 {
