@@ -29,6 +29,9 @@ from test_e2e import TAB_ORDER, check, check_equal  # noqa: E402
 from xsession import Session  # noqa: E402
 
 HOUR_MS = 3_600_000
+# The flood and the paste cases read the window's name within this time after what another
+# program sent (a bound kept from their first version; the other cases time nothing).
+ANSWER_SECONDS = 2.0
 FOREIGN_TEXT = "fremder Text"
 NOT_PASTED = "Nicht eingef\u00fcgt: das Programm mit der Zwischenablage antwortet nicht"
 # Each step of a start under valgrind, and its end, take this long at most.
