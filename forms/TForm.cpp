@@ -43,6 +43,11 @@ bool IsPlainEnter(const QKeyEvent &event)
            ModifiersBesidesKeypad(event) == Qt::NoModifier;
 }
 
+bool IsPlainEscape(const QKeyEvent &event)
+{
+    return event.key() == Qt::Key_Escape && ModifiersBesidesKeypad(event) == Qt::NoModifier;
+}
+
 bool IsShiftF10(const QKeyEvent &event)
 {
     return event.key() == Qt::Key_F10 && ModifiersBesidesKeypad(event) == Qt::ShiftModifier;
@@ -178,6 +183,14 @@ bool TForm::TakeFormKey(QWidget &receiver, QKeyEvent &event)
         event.accept();
         return true;
     }
+    if (IsPlainEscape(event)) {
+        if (TControl *button = CancelButton()) {
+            button->Click();
+            event.accept();
+            return true;
+        }
+        return false;
+    }
     if (IsShiftF10(event)) {
         // Where and how Qt places the menu the Menu key opens.
         const QPoint at = receiver.inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
@@ -216,6 +229,17 @@ TControl *TForm::FirstDefaultButton() const
     for (TControl *control : AllControls()) {
         const QWidget &widget = control->Widget();
         if (control->IsDefaultButton() && widget.isEnabled() && widget.isVisibleTo(this)) {
+            return control;
+        }
+    }
+    return nullptr;
+}
+
+TControl *TForm::CancelButton() const
+{
+    for (TControl *control : AllControls()) {
+        if (control->IsCancelButton() && control->Widget().isEnabled() &&
+            control->Widget().isVisibleTo(this)) {
             return control;
         }
     }
