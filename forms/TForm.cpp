@@ -228,7 +228,10 @@ TControl *TForm::FirstDefaultButton() const
 {
     for (TControl *control : AllControls()) {
         const QWidget &widget = control->Widget();
-        if (control->IsDefaultButton() && widget.isEnabled() && widget.isVisibleTo(this)) {
+        // A button that is also the cancel button is clicked by Enter only where it has the
+        // focus: Enter on another control must not cancel.
+        if (control->IsDefaultButton() && !control->IsCancelButton() && widget.isEnabled() &&
+            widget.isVisibleTo(this)) {
             return control;
         }
     }

@@ -127,8 +127,12 @@ class Suite:
             self.run.key(keys)
         program.wait_until(lambda: not self.running(), 10, f"{keys} to stop the run")
         self.figures.append(f"stop_by_{keys}_ms {1000 * (time.monotonic() - started):.0f} ms")
-        stopped = [line for line in self.output() if line.startswith("Angehalten nach ")]
-        check_equal(len(stopped), 1, f"the stop line in {self.output()}")
+
+        def stopped_lines():
+            return [line for line in self.output() if line.startswith("Angehalten nach ")]
+
+        stopped = program.wait_until(stopped_lines, 10, f"the stop line on the Ausgabeseite, not {self.output()} {self.status_texts()}")
+        check_equal(len(stopped), 1, f"the stop lines in {self.output()}")
         count = int(stopped[0].split()[2])
         check(count > 0 if accesses else count >= 0, f"{count} accesses")
         check_equal(self.lines(), before, "the list after the stop")
@@ -205,7 +209,8 @@ class Suite:
             self.run.key("Return")
             program.wait_until(lambda: self.error_box() is None, 10, "the error box to close")
             check(self.run.running(), "the program after the fault")
-            check(any(l.startswith(what) for l in self.output()), f"the output {self.output()}")
+            program.wait_until(lambda: any(l.startswith(what) for l in self.output()), 10,
+                               f"{what!r} on the Ausgabeseite")
             check_equal(self.lines(), before, f"the list after the fault ({by})")
         self.check_fill_works(before)
 
