@@ -161,6 +161,7 @@ void FunctionRunner::Start(std::vector<std::int32_t> elements)
                                             "startet nicht", {}});
         return;
     }
+    requestedElements_ = elements.size();
     runner_->Send(EncodeRunMessage(RunRequest{std::move(elements)}));
 }
 
@@ -217,7 +218,8 @@ void FunctionRunner::Take(RunMessage &message)
             }
             partial.erase(0, end + 1);
         }
-    } else if (auto *finished = std::get_if<RunFinished>(&message)) {
+    } else if (auto *finished = std::get_if<RunFinished>(&message);
+               finished != nullptr && finished->elements.size() == requestedElements_) {
         answered_ = true;
         Retire(std::move(runner_));
         End({RunEnding::Finished, finished->counts, std::move(finished->elements),

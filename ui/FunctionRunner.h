@@ -73,6 +73,7 @@ private:
     bool running_ = false;
     bool answered_ = false; // the run's result or fault has arrived
     int run_ = 0;
+    std::size_t requestedElements_ = 0; // a result of another size is a breach
     int failedStarts_ = 0;
     RunCounts lastCounts_;
     std::string partialLines_[2]; // of std::cout and std::cerr
