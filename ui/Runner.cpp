@@ -6,6 +6,7 @@
 #include "RunnerFaults.h"
 #include "RunnerProcess.h"
 #include "TGroupBox.h"
+#include "TMemo.h"
 
 #include <QApplication>
 
@@ -214,6 +215,11 @@ std::optional<int> ServeAsRunner()
     static char name[] = "feldoperationen";
     static char *argv[] = {name, nullptr};
     const QApplication qt(argc, argv);
+    // The first control of a kind costs its style and fonts; a warm runner has paid that.
+    {
+        TGroupBox page(nullptr);
+        new TMemo(&page);
+    }
     Send(*channel, RunReady{});
     RunMessageReader reader;
     std::string bytes;

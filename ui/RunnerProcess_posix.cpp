@@ -48,11 +48,16 @@ RunnerProcess::RunnerProcess(const QString &program, QObject *parent) : QObject(
     });
 }
 
-// A window that closes during a run ends the run with it: QProcess kills its process.
+// A window that closes during a run ends the run with it. A killed process ends at once; its
+// exit is collected here, so that none is left behind.
 RunnerProcess::~RunnerProcess()
 {
     process_.disconnect(this);
     CloseChannel();
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished(1000);
+    }
 }
 
 bool RunnerProcess::Start()
