@@ -23,17 +23,15 @@ public:
     ChannelTurn &operator=(const ChannelTurn &) = delete;
 };
 
-// Installs the handlers; the counts the fault message carries are array's.
+// Installs the handlers; the counts the fault message carries are array's. In the sanitizer
+// build the sanitizers find most faults first; what they found is told the same way, before
+// they end the process.
 void ReportFaultsToWindow(int channel, const CountedArray &array);
 
 // The addresses where the exception being handled was thrown, innermost first; recorded for
 // exceptions thrown on the thread that called RecordThrowSites.
 std::vector<std::uint64_t> ThrowSite();
 void RecordThrowSites();
-
-// In the sanitizer build: a sanitizer's summary of what it found, told to the window as the
-// fault it is, with the file and line the summary names.
-void ReportSanitizerSummary(const char *summary);
 
 // An address of this executable as it is in the file, for the window to look up.
 std::uint64_t FileAddress(const void *address);

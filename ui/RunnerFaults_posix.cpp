@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <link.h>
 #include <pthread.h>
@@ -111,6 +112,81 @@ void FaultHandler(int signal, siginfo_t *info, void *context)
     ::_exit(128 + signal);
 }
 
+
+// The sanitizers' handlers of the faults a learner makes, in the learner's words.
+constexpr struct
+{
+    const char *handler;
+    const char *words;
+} SanitizerFindings[] = {
+    {"__ubsan_handle_divrem_overflow_abort", "Division durch null"},
+    {"__ubsan_handle_type_mismatch_v1_abort",
+     "Speicherzugriffsfehler: ein Zeiger zeigt auf nichts (nullptr)"},
+    {"__ubsan_handle_add_overflow_abort", "\xC3\x9C" "berlauf: das Ergebnis passt nicht in einen int"},
+    {"__ubsan_handle_sub_overflow_abort", "\xC3\x9C" "berlauf: das Ergebnis passt nicht in einen int"},
+    {"__ubsan_handle_mul_overflow_abort", "\xC3\x9C" "berlauf: das Ergebnis passt nicht in einen int"},
+    {"__ubsan_handle_negate_overflow_abort",
+     "\xC3\x9C" "berlauf: das Ergebnis passt nicht in einen int"},
+    {"__ubsan_handle_out_of_bounds_abort", "Speicherzugriffsfehler: hinter das Ende eines Feldes"},
+    {"__ubsan_handle_missing_return", "Eine Funktion mit Ergebnis endete ohne return"},
+    {"__asan_report_load4", "Speicherzugriffsfehler: au\xC3\x9F" "erhalb des eigenen Speichers"},
+    {"__asan_report_store4", "Speicherzugriffsfehler: au\xC3\x9F" "erhalb des eigenen Speichers"},
+};
+// A handler's code lies within this of its entry.
+constexpr std::uintptr_t HandlerReach = 512;
+
+// The handler a frame of the sanitizers' runtime is in: the runtimes export the handlers but
+// not the functions between, so a frame is matched to the nearest handler entry before it.
+const char *SanitizerFinding(const void *frame)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(frame);
+    for (const auto &finding : SanitizerFindings) {
+        const auto entry = reinterpret_cast<std::uintptr_t>(::dlsym(RTLD_DEFAULT, finding.handler));
+        if (entry != 0 && at >= entry && at < entry + HandlerReach) {
+            return finding.words;
+        }
+    }
+    return nullptr;
+}
+
+// A sanitizer ends the process: which of its handlers found the fault, and where it was called.
+void SanitizerDeath()
+{
+    void *frames[MaxFaultAddresses];
+    const int depth = ::backtrace(frames, static_cast<int>(MaxFaultAddresses));
+    const char *what = "Ein Fehler, den der Sanitizer-Build fand (mehr im Terminal)";
+    for (int frame = 0; frame < depth; ++frame) {
+        if (const char *words = SanitizerFinding(frames[frame])) {
+            what = words;
+            break;
+        }
+    }
+    std::uint64_t addresses[MaxFaultAddresses];
+    for (int frame = 0; frame < depth; ++frame) {
+        addresses[frame] = FileAddress(static_cast<char *>(frames[frame]) - 1);
+    }
+    SendFault(what, "", addresses, static_cast<std::size_t>(depth));
+}
+
+// In the sanitizer build each sanitizer's runtime is a library of its own with its own end of
+// the process; each is asked to tell the window before it ends it.
+int AskSanitizerToTell(dl_phdr_info *info, std::size_t, void *)
+{
+    if (std::strstr(info->dlpi_name, "libasan") == nullptr &&
+        std::strstr(info->dlpi_name, "libubsan") == nullptr) {
+        return 0;
+    }
+    if (void *runtime = ::dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD)) {
+        using SetDeathCallback = void (*)(void (*)());
+        if (auto set = reinterpret_cast<SetDeathCallback>(
+                ::dlsym(runtime, "__sanitizer_set_death_callback"))) {
+            set(SanitizerDeath);
+        }
+        ::dlclose(runtime);
+    }
+    return 0;
+}
+
 int AddBase(dl_phdr_info *info, std::size_t, void *)
 {
     executableBase = info->dlpi_addr; // the first entry is the executable
@@ -165,64 +241,5 @@ void ReportFaultsToWindow(int channel, const CountedArray &array)
     for (int signal : CaughtSignals) {
         ::sigaction(signal, &action, nullptr);
     }
-}
-
-namespace {
-
-// The sanitizers' names of the faults a learner makes, in the learner's words.
-const char *SanitizerFinding(const char *kind)
-{
-    static constexpr struct
-    {
-        const char *kind;
-        const char *words;
-    } findings[] = {
-        {"integer-divide-by-zero", "Division durch null"},
-        {"FPE", "Division durch null"},
-        {"stack-overflow", "Stapel\xC3\xBC" "berlauf: endet die Rekursion?"},
-        {"SEGV", "Speicherzugriffsfehler"},
-        {"null-pointer-use", "Speicherzugriffsfehler: ein Zeiger zeigt auf nichts (nullptr)"},
-        {"heap-buffer-overflow", "Speicherzugriffsfehler: hinter das Ende eines Feldes"},
-        {"stack-buffer-overflow", "Speicherzugriffsfehler: hinter das Ende eines Feldes"},
-        {"global-buffer-overflow", "Speicherzugriffsfehler: hinter das Ende eines Feldes"},
-        {"heap-use-after-free", "Speicherzugriffsfehler: Speicher, der schon freigegeben ist"},
-        {"signed-integer-overflow", "\xC3\x9C" "berlauf: das Ergebnis passt nicht in einen int"},
-    };
-    for (const auto &finding : findings) {
-        if (std::strcmp(kind, finding.kind) == 0) {
-            return finding.words;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
-void ReportSanitizerSummary(const char *summary)
-{
-    if (faultChannel < 0) {
-        return;
-    }
-    // "SUMMARY: AddressSanitizer: SEGV /path/MeineFunktion.cpp:12 in MeineFunktion(...)"
-    static char text[4096];
-    std::strncpy(text, summary, sizeof text - 1);
-    char *kind = std::strstr(text, "Sanitizer: ");
-    if (kind == nullptr) {
-        return;
-    }
-    kind += std::strlen("Sanitizer: ");
-    char *place = std::strchr(kind, ' ');
-    if (place != nullptr) {
-        *place++ = '\0';
-        if (char *in = std::strstr(place, " in ")) {
-            *in = '\0';
-        }
-    }
-    const char *words = SanitizerFinding(kind);
-    static char described[256];
-    if (words == nullptr) {
-        std::snprintf(described, sizeof described, "Fehler im eigenen Code (%s)", kind);
-        words = described;
-    }
-    SendFault(words, place != nullptr ? place : "", nullptr, 0);
+    ::dl_iterate_phdr(AskSanitizerToTell, nullptr);
 }

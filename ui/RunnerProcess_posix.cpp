@@ -35,10 +35,6 @@ RunnerProcess::RunnerProcess(const QString &program, QObject *parent) : QObject(
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("0"));
     environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("0"));
-    // In the sanitizer build a report names the kind of fault, which the runner tells.
-    const QString ubsan = environment.value(QStringLiteral("UBSAN_OPTIONS"));
-    environment.insert(QStringLiteral("UBSAN_OPTIONS"),
-                       ubsan + (ubsan.isEmpty() ? "" : ":") + QStringLiteral("report_error_type=1"));
     process_.setProcessEnvironment(environment);
     connect(&process_, &QProcess::finished, this, &RunnerProcess::Finished);
     connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
