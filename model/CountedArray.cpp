@@ -2,6 +2,17 @@
 
 #include <stdexcept>
 
+namespace {
+
+OutsideReporter outsideReporter = nullptr;
+
+} // namespace
+
+void SetOutsideReporter(OutsideReporter reporter)
+{
+    outsideReporter = reporter;
+}
+
 CountedArray::CountedArray(ArrayStore &store)
     : store_(store), started_(std::chrono::steady_clock::now().time_since_epoch().count())
 {}
@@ -9,9 +20,13 @@ CountedArray::CountedArray(ArrayStore &store)
 std::size_t CountedArray::Checked(int position) const
 {
     if (position < 1 || position > store_.ElementCount) {
-        throw std::out_of_range("Position " + std::to_string(position) +
-                                " liegt außerhalb des Feldes: gültig sind die Positionen 1 bis " +
-                                std::to_string(store_.ElementCount));
+        const std::string message = "Position " + std::to_string(position) +
+                                    " liegt außerhalb des Feldes: gültig sind die Positionen 1 bis " +
+                                    std::to_string(store_.ElementCount);
+        if (outsideReporter != nullptr) {
+            outsideReporter(message);
+        }
+        throw std::out_of_range(message);
     }
     return static_cast<std::size_t>(position - 1);
 }

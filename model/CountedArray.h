@@ -71,5 +71,11 @@ private:
     std::atomic<std::chrono::steady_clock::rep> started_;
 };
 
+// Hears the message of every position outside the array before the exception is thrown, for
+// where nobody shows the exception's message: a test framework that names only that an
+// exception escaped. None by default.
+using OutsideReporter = void (*)(const std::string &message);
+void SetOutsideReporter(OutsideReporter reporter);
+
 // The time as milliseconds with three decimals and a decimal comma: "12,345 ms".
 std::string MillisecondsText(std::chrono::nanoseconds time);

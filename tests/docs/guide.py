@@ -124,6 +124,12 @@ def commands(guide, source, build, program):
     own = open(os.path.join(source, "tests", "meine", "CMakeLists.txt"), encoding="utf-8").read()
     labels += re.findall(r"LABEL (\w+)", own)
     examples = set(os.listdir(os.path.join(source, "examples")))
+    # The guide's own tests, which a learner puts into tests/meine: their targets are theirs.
+    own_tests = set()
+    for kind, _, _, text, _ in blocks(guide):
+        moc = re.search(r'#include "(\w+)\.moc"', text)
+        if kind == "Test zu MeineFunktion.cpp" and moc:
+            own_tests.add(moc.group(1))
     problems = []
     checked = 0
     for kind, _, language, text, line in blocks(guide):
@@ -146,7 +152,8 @@ def commands(guide, source, build, program):
                 if value("--preset") not in preset_names["buildPresets"]:
                     problems.append(f"{command}: no build preset {value('--preset')}")
                 target = value("--target")
-                if target and not re.search(rf"^\.\.\. {re.escape(target)}$", targets, re.M):
+                if target and target not in own_tests and not re.search(
+                        rf"^\.\.\. {re.escape(target)}$", targets, re.M):
                     problems.append(f"{command}: no target {target}")
             elif words[0] == "cmake":
                 if value("--preset") not in preset_names["configurePresets"]:
@@ -156,6 +163,8 @@ def commands(guide, source, build, program):
                     problems.append(f"{command}: no test preset {value('--preset')}")
                 if value("-L") and value("-L") not in labels:
                     problems.append(f"{command}: no label {value('-L')}")
+                if value("-R") and value("-R") not in own_tests:
+                    problems.append(f"{command}: no test of one's own {value('-R')}")
             elif words[0] == "bash":
                 if not os.path.isfile(os.path.join(source, words[1])):
                     problems.append(f"{command}: no script {words[1]}")
