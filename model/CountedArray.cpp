@@ -20,9 +20,10 @@ CountedArray::CountedArray(ArrayStore &store)
 std::size_t CountedArray::Checked(int position) const
 {
     if (position < 1 || position > store_.ElementCount) {
-        const std::string message = "Position " + std::to_string(position) +
-                                    " liegt außerhalb des Feldes: gültig sind die Positionen 1 bis " +
-                                    std::to_string(store_.ElementCount);
+        const std::string message =
+            "Position " + std::to_string(position) +
+            " liegt außerhalb des Feldes: gültig sind die Positionen 1 bis " +
+            std::to_string(store_.ElementCount);
         if (outsideReporter != nullptr) {
             outsideReporter(message);
         }
@@ -85,7 +86,8 @@ std::string CountedArray::Report() const
 {
     return "Vergleiche: " + std::to_string(Comparisons()) + ", Lesen: " + std::to_string(Reads()) +
            ", Schreiben: " + std::to_string(Writes()) +
-           ", Vertauschungen: " + std::to_string(Swaps()) + ", Zeit: " + MillisecondsText(Elapsed());
+           ", Vertauschungen: " + std::to_string(Swaps()) +
+           ", Zeit: " + MillisecondsText(Elapsed());
 }
 
 std::string MillisecondsText(std::chrono::nanoseconds time)

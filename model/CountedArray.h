@@ -12,7 +12,10 @@
 class RunningCount
 {
 public:
-    void Raise() { value_.store(value_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+    void Raise()
+    {
+        value_.store(value_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
     void Reset() { value_.store(0, std::memory_order_relaxed); }
     std::uint64_t Value() const { return value_.load(std::memory_order_relaxed); }
 

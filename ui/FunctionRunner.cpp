@@ -157,8 +157,13 @@ void FunctionRunner::Start(std::vector<std::int32_t> elements)
     answered_ = false;
     lastCounts_ = {};
     if (runner_ == nullptr) {
-        End({RunEnding::Failed, {}, {}, {}, "Meine Funktion kann nicht laufen: der Ausf\u00FChrer "
-                                            "startet nicht", {}});
+        End({RunEnding::Failed,
+             {},
+             {},
+             {},
+             "Meine Funktion kann nicht laufen: der Ausf\u00FChrer "
+             "startet nicht",
+             {}});
         return;
     }
     requestedElements_ = elements.size();
@@ -187,8 +192,12 @@ void FunctionRunner::Arrived(const char *data, std::size_t size)
         const std::string breach = reader_.Breach();
         Retire(std::move(runner_));
         if (running_ && !answered_) {
-            End({RunEnding::Failed, lastCounts_, {}, {},
-                 "Der Ausf\u00FChrer schickte Unverst\u00E4ndliches (" + breach + ")", {}});
+            End({RunEnding::Failed,
+                 lastCounts_,
+                 {},
+                 {},
+                 "Der Ausf\u00FChrer schickte Unverst\u00E4ndliches (" + breach + ")",
+                 {}});
         }
     }
 }
@@ -222,8 +231,12 @@ void FunctionRunner::Take(RunMessage &message)
                finished != nullptr && finished->elements.size() == requestedElements_) {
         answered_ = true;
         Retire(std::move(runner_));
-        End({RunEnding::Finished, finished->counts, std::move(finished->elements),
-             std::move(finished->controls), {}, {}});
+        End({RunEnding::Finished,
+             finished->counts,
+             std::move(finished->elements),
+             std::move(finished->controls),
+             {},
+             {}});
     } else if (auto *fault = std::get_if<RunFault>(&message)) {
         answered_ = true;
         lastCounts_ = fault->counts;
@@ -232,8 +245,12 @@ void FunctionRunner::Take(RunMessage &message)
     } else {
         answered_ = true;
         Retire(std::move(runner_));
-        End({RunEnding::Failed, lastCounts_, {}, {},
-             "Der Ausf\u00FChrer schickte Unverst\u00E4ndliches", {}});
+        End({RunEnding::Failed,
+             lastCounts_,
+             {},
+             {},
+             "Der Ausf\u00FChrer schickte Unverst\u00E4ndliches",
+             {}});
     }
 }
 
@@ -242,7 +259,10 @@ void FunctionRunner::ProcessEnded(std::optional<int> signal, int exitStatus)
     const bool wasReady = ready_;
     Retire(std::move(runner_));
     if (running_ && !answered_) {
-        End({RunEnding::Failed, lastCounts_, {}, {},
+        End({RunEnding::Failed,
+             lastCounts_,
+             {},
+             {},
              "Meine Funktion hat ihren Lauf beendet, ohne zu sagen warum (" +
                  (signal ? "Signal " + std::to_string(*signal)
                          : "Status " + std::to_string(exitStatus)) +

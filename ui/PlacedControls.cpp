@@ -37,8 +37,7 @@ std::vector<PlacedControl> DescribePlacedControls(const TWinControl &page,
         }
         if (auto *memo = dynamic_cast<TMemo *>(control)) {
             std::vector<std::string> lines;
-            for (int line = 0; line < memo->Lines().Count() && line < int{MaxPlacedLines};
-                 ++line) {
+            for (int line = 0; line < memo->Lines().Count() && line < int{MaxPlacedLines}; ++line) {
                 lines.push_back(memo->Lines().Strings(line).substr(0, MaxRunTextBytes));
             }
             described.push_back(Described(*memo, PlacedControl::Memo, std::move(lines)));

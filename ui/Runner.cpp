@@ -176,12 +176,12 @@ int Run(int channel, std::vector<std::int32_t> elements)
         } catch (const std::exception &exception) {
             fault = RunFault{CountsOf(array), exception.what(), {}, ThrowSite()};
         } catch (...) {
-            fault = RunFault{CountsOf(array),
-                             "Eine Ausnahme vom Typ " +
-                                 TypeName(abi::__cxa_current_exception_type()) +
-                                 " wurde geworfen und nicht gefangen",
-                             {},
-                             ThrowSite()};
+            fault =
+                RunFault{CountsOf(array),
+                         "Eine Ausnahme vom Typ " + TypeName(abi::__cxa_current_exception_type()) +
+                             " wurde geworfen und nicht gefangen",
+                         {},
+                         ThrowSite()};
         }
         std::cout.flush();
         std::cerr.flush();
@@ -194,9 +194,8 @@ int Run(int channel, std::vector<std::int32_t> elements)
     RunFinished finished{CountsOf(array), {}, DescribePlacedControls(page, notCarried)};
     finished.elements.assign(store.Elements.begin(), store.Elements.begin() + store.ElementCount);
     for (const std::string &kind : notCarried) {
-        Send(channel, RunOutput{RunOutput::Error,
-                                "Die Ausgabeseite zeigt nicht: " + TypeName(nullptr) + " " + kind +
-                                    "\n"});
+        Send(channel, RunOutput{RunOutput::Error, "Die Ausgabeseite zeigt nicht: " +
+                                                      TypeName(nullptr) + " " + kind + "\n"});
     }
     Send(channel, finished);
     return 0;

@@ -39,11 +39,13 @@ const char *WhatHappened(int signal, const siginfo_t &info)
     case SIGFPE:
         return info.si_code == FPE_INTDIV ? "Division durch null"
                : info.si_code == FPE_INTOVF
-                   ? "\xC3\x9C" "berlauf bei einer Division (der kleinste int durch -1)"
+                   ? "\xC3\x9C"
+                     "berlauf bei einer Division (der kleinste int durch -1)"
                    : "Rechenfehler";
     case SIGSEGV:
         if (stackHigh != 0 && address < stackHigh && address + 1024 * 1024 >= stackLow) {
-            return "Stapel\xC3\xBC" "berlauf: endet die Rekursion?";
+            return "Stapel\xC3\xBC"
+                   "berlauf: endet die Rekursion?";
         }
         if (address < 4096) {
             return "Speicherzugriffsfehler: ein Zeiger zeigt auf nichts (nullptr)";
@@ -84,8 +86,8 @@ void SendFault(const char *what, const char *place, const std::uint64_t *address
                std::size_t count)
 {
     static char message[8192];
-    const std::size_t size = EncodeRunFault(message, sizeof message, CurrentCounts(), what, place,
-                                            addresses, count);
+    const std::size_t size =
+        EncodeRunFault(message, sizeof message, CurrentCounts(), what, place, addresses, count);
     // Waits for a progress message being written; the progress thread runs on meanwhile.
     while (channelBusy.exchange(true)) {
         ::sched_yield();
@@ -105,13 +107,11 @@ void FaultHandler(int signal, siginfo_t *info, void *context)
         addresses[count++] = FileAddress(reinterpret_cast<void *>(at));
     }
     for (int frame = 0; frame < depth && count < MaxFaultAddresses; ++frame) {
-        addresses[count++] =
-            FileAddress(static_cast<char *>(frames[frame]) - 1);
+        addresses[count++] = FileAddress(static_cast<char *>(frames[frame]) - 1);
     }
     SendFault(WhatHappened(signal, *info), "", addresses, count);
     ::_exit(128 + signal);
 }
-
 
 // The sanitizers' handlers of the faults a learner makes, in the learner's words.
 constexpr struct
@@ -122,15 +122,20 @@ constexpr struct
     {"__ubsan_handle_divrem_overflow_abort", "Division durch null"},
     {"__ubsan_handle_type_mismatch_v1_abort",
      "Speicherzugriffsfehler: ein Zeiger zeigt auf nichts (nullptr)"},
-    {"__ubsan_handle_add_overflow_abort", "\xC3\x9C" "berlauf: das Ergebnis passt nicht in einen int"},
-    {"__ubsan_handle_sub_overflow_abort", "\xC3\x9C" "berlauf: das Ergebnis passt nicht in einen int"},
-    {"__ubsan_handle_mul_overflow_abort", "\xC3\x9C" "berlauf: das Ergebnis passt nicht in einen int"},
-    {"__ubsan_handle_negate_overflow_abort",
-     "\xC3\x9C" "berlauf: das Ergebnis passt nicht in einen int"},
+    {"__ubsan_handle_add_overflow_abort", "\xC3\x9C"
+                                          "berlauf: das Ergebnis passt nicht in einen int"},
+    {"__ubsan_handle_sub_overflow_abort", "\xC3\x9C"
+                                          "berlauf: das Ergebnis passt nicht in einen int"},
+    {"__ubsan_handle_mul_overflow_abort", "\xC3\x9C"
+                                          "berlauf: das Ergebnis passt nicht in einen int"},
+    {"__ubsan_handle_negate_overflow_abort", "\xC3\x9C"
+                                             "berlauf: das Ergebnis passt nicht in einen int"},
     {"__ubsan_handle_out_of_bounds_abort", "Speicherzugriffsfehler: hinter das Ende eines Feldes"},
     {"__ubsan_handle_missing_return", "Eine Funktion mit Ergebnis endete ohne return"},
-    {"__asan_report_load4", "Speicherzugriffsfehler: au\xC3\x9F" "erhalb des eigenen Speichers"},
-    {"__asan_report_store4", "Speicherzugriffsfehler: au\xC3\x9F" "erhalb des eigenen Speichers"},
+    {"__asan_report_load4", "Speicherzugriffsfehler: au\xC3\x9F"
+                            "erhalb des eigenen Speichers"},
+    {"__asan_report_store4", "Speicherzugriffsfehler: au\xC3\x9F"
+                             "erhalb des eigenen Speichers"},
 };
 // A handler's code lies within this of its entry.
 constexpr std::uintptr_t HandlerReach = 512;
@@ -234,7 +239,8 @@ void ReportFaultsToWindow(int channel, const CountedArray &array)
     stack.ss_sp = handlerStack;
     stack.ss_size = sizeof handlerStack;
     ::sigaltstack(&stack, nullptr);
-    struct sigaction action{};
+    struct sigaction action
+    {};
     action.sa_sigaction = FaultHandler;
     action.sa_flags = static_cast<int>(SA_SIGINFO | SA_ONSTACK | SA_RESETHAND);
     sigemptyset(&action.sa_mask);

@@ -22,8 +22,7 @@ const std::string StopCaption = "Anhalten (Esc)";
 
 std::string AccessesText(const RunCounts &counts)
 {
-    return std::to_string(counts.Accesses()) +
-           (counts.Accesses() == 1 ? " Zugriff" : " Zugriffen");
+    return std::to_string(counts.Accesses()) + (counts.Accesses() == 1 ? " Zugriff" : " Zugriffen");
 }
 
 } // namespace
@@ -460,7 +459,8 @@ void TForm1::FunctionEnded(const RunEnding &Ending)
         break;
     }
     case RunEnding::Failed:
-        RunMemo().Lines().Add(Ending.what + (Ending.place.empty() ? "" : " (" + Ending.place + ")"));
+        RunMemo().Lines().Add(Ending.what +
+                              (Ending.place.empty() ? "" : " (" + Ending.place + ")"));
         Application->ShowException(Ending.what,
                                    Ending.place.empty() ? "" : "In " + Ending.place + ".");
         break;

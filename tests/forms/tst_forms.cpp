@@ -532,10 +532,9 @@ void TestForms::escapeClicksTheCancelButton_data()
     QTest::addColumn<QList<int>>("clicks");
     QTest::newRow("Escape, a cancel button") << true << int(Qt::Key_Escape) << QList<int>{1, 0, 0};
     QTest::newRow("Escape, none") << false << int(Qt::Key_Escape) << QList<int>{0, 0, 0};
-    QTest::newRow("Enter, the cancel button skipped") << true << int(Qt::Key_Return)
-                                                      << QList<int>{0, 0, 1};
-    QTest::newRow("Enter, no cancel button") << false << int(Qt::Key_Return)
-                                             << QList<int>{1, 0, 0};
+    QTest::newRow("Enter, the cancel button skipped")
+        << true << int(Qt::Key_Return) << QList<int>{0, 0, 1};
+    QTest::newRow("Enter, no cancel button") << false << int(Qt::Key_Return) << QList<int>{1, 0, 0};
 }
 
 void TestForms::escapeClicksTheCancelButton()

@@ -16,7 +16,8 @@ const RunCounts Counts{45, 90, 36, 18, 12000};
 std::vector<RunMessage> Samples()
 {
     RunFinished finished{Counts, {5, -3, 2147483647}, {}};
-    finished.controls.push_back({PlacedControl::Memo, 8, 16, 321, 289, "Ausgabe", {"a", "", "\u00FC"}});
+    finished.controls.push_back(
+        {PlacedControl::Memo, 8, 16, 321, 289, "Ausgabe", {"a", "", "\u00FC"}});
     finished.controls.push_back({PlacedControl::Label, -5, 0, 10, 10, "", {"Text"}});
     return {RunRequest{std::vector<std::int32_t>(MaxElementCount, -7)},
             RunReady{},
@@ -83,8 +84,8 @@ private slots:
     {
         const std::uint64_t addresses[] = {1, 2, 3};
         char buffer[512];
-        const std::size_t size = EncodeRunFault(buffer, sizeof buffer, Counts, "Stapel", "b.cpp:9",
-                                                addresses, 3);
+        const std::size_t size =
+            EncodeRunFault(buffer, sizeof buffer, Counts, "Stapel", "b.cpp:9", addresses, 3);
         QVERIFY(size > 0);
         QCOMPARE(std::string(buffer, size),
                  EncodeRunMessage(RunFault{Counts, "Stapel", "b.cpp:9", {1, 2, 3}}));
@@ -101,11 +102,14 @@ private slots:
         QTest::newRow("unknown kind") << Damaged(output, 0, 9) << std::string("header");
         QTest::newRow("kind 0") << Damaged(output, 0, 0) << std::string("header");
         QTest::newRow("unknown stream") << Damaged(output, 8, 3) << std::string("stream");
-        QTest::newRow("text longer than the message") << Damaged(output, 9, 100) << std::string("shorter");
-        QTest::newRow("bytes after the contents") << Damaged(output, 4, 12) + "xxxx" << std::string("after");
+        QTest::newRow("text longer than the message")
+            << Damaged(output, 9, 100) << std::string("shorter");
+        QTest::newRow("bytes after the contents")
+            << Damaged(output, 4, 12) + "xxxx" << std::string("after");
         QTest::newRow("length beyond every limit")
             << Bytes(std::uint32_t{4}) + Bytes(std::uint32_t{0xFFFFFFFF}) << std::string("header");
-        QTest::newRow("unknown control") << Damaged(finished, kindOfFirstControl, 9) << std::string("kind of control");
+        QTest::newRow("unknown control")
+            << Damaged(finished, kindOfFirstControl, 9) << std::string("kind of control");
         QTest::newRow("coordinate out of range")
             << finished.substr(0, kindOfFirstControl + 1) + Bytes(std::int32_t{10001}) +
                    finished.substr(kindOfFirstControl + 5)

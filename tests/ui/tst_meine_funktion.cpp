@@ -24,10 +24,10 @@ namespace {
 constexpr int RunDeadlineMs = 30000;
 
 // Clicks the fish button and waits for the run to end.
-#define RUN_FISH()                                                                                \
-    do {                                                                                          \
-        QTest::mouseClick(Form1->BitBtn6, Qt::LeftButton);                                        \
-        QTRY_VERIFY_WITH_TIMEOUT(!Form1->Runner->Running(), RunDeadlineMs);                       \
+#define RUN_FISH()                                                                                 \
+    do {                                                                                           \
+        QTest::mouseClick(Form1->BitBtn6, Qt::LeftButton);                                         \
+        QTRY_VERIFY_WITH_TIMEOUT(!Form1->Runner->Running(), RunDeadlineMs);                        \
     } while (false)
 
 TMemo *PlacedMemo(TGroupBox &Ausgabeseite)
