@@ -28,6 +28,7 @@ ctest --preset "${prefix}debug" --parallel "$jobs"
 # build too, where a stray read or write shows and the sanitizers find the mistakes first.
 echo "== tests, sanitizer build"
 ASAN_OPTIONS=detect_leaks=1 ctest --preset "${prefix}asan" --parallel "$jobs" --label-exclude 'e2e|memory|package'
-ctest --preset "${prefix}asan" --parallel "$jobs" --label-regex 'fuzz|mistakes'
+ctest --preset "${prefix}asan" --label-regex fuzz
+ctest --preset "${prefix}asan" --parallel "$jobs" --label-regex mistakes
 
 echo "== all tests passed in $((SECONDS - started)) s"
