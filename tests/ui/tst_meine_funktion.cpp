@@ -91,6 +91,16 @@ const std::map<std::string, std::function<void(CountedArray &, TGroupBox &)>> Fu
              PlacedMemo(Ausgabeseite)->Lines().Add("eigene Zeile");
          }
      }},
+    {"labelAndEditOnTheAusgabeseite",
+     [](CountedArray &Feld, TGroupBox &Ausgabeseite) {
+         TLabel *Label1 = new TLabel(&Ausgabeseite);
+         Label1->SetBounds(8, 16, 200, 17);
+         Label1->SetCaption("Anzahl: " + std::to_string(Feld.ElementCount()));
+         TEdit *Edit1 = new TEdit(&Ausgabeseite);
+         Edit1->SetBounds(8, 40, 100, 21);
+         Edit1->SetText("4711");
+         Edit1->SetAccessibleName("Ergebnis");
+     }},
     {"escapeStopsAnEndlessRun",
      [](CountedArray &Feld, TGroupBox &) {
          for (;;) {
@@ -334,6 +344,22 @@ private slots:
         QCOMPARE(lines.size(), 3);
         QVERIFY(lines.indexOf("Anzahl 100") < lines.indexOf("ohne Zeilenende"));
         QVERIFY(lines.contains("Fehlerkanal"));
+    }
+
+    // A label and an edit box the function placed are the window's, where it placed them.
+    void labelAndEditOnTheAusgabeseite()
+    {
+        RUN_FISH();
+        const std::vector<TControl *> placed = Form1->GroupBox2->Controls();
+        QCOMPARE(placed.size(), std::size_t{2});
+        auto *label = dynamic_cast<TLabel *>(placed[0]);
+        auto *edit = dynamic_cast<TEdit *>(placed[1]);
+        QVERIFY(label != nullptr && edit != nullptr);
+        QCOMPARE(label->Caption(), std::string("Anzahl: 100"));
+        QCOMPARE(edit->Text(), std::string("4711"));
+        QCOMPARE(edit->DesignBounds(), QRect(8, 40, 100, 21));
+        QCOMPARE(edit->accessibleName(), QString("Ergebnis"));
+        QVERIFY(label->isVisible() && edit->isVisible());
     }
 
     // Esc stops a run that never ends, after a refused fill; the array stays as before, the
