@@ -6,8 +6,8 @@ the status bar), a fill clicked meanwhile is refused and not replayed, Esc (or t
 which now says "Anhalten") stops it, the Ausgabeseite says after how many accesses, and list
 and table still show the array from before the run. A fault: the error box says in German what
 happened and names the file and line in the mistake's MeineFunktion.cpp, the program goes on
-with the array from before the run. Afterwards a fill works. The long run's case also closes
-the window during a run.
+with the array from before the run. Afterwards a fill works. The endless and the long run's
+cases end by closing the window during a run (Alt+F4, "Schließen").
 
 Usage: test_mistakes.py <program> <artifacts folder> <mistake>
 Prints one line per test, the time Esc took to stop a run as a figure, and, last,
@@ -158,6 +158,12 @@ class Suite:
             check_equal(self.lines(), before, "the list a while after the stop")
             check(not self.running(), "a run started after the stop")
         self.check_fill_works(before)
+
+        # The window manager's close (Alt+F4) during a run ends the program at once.
+        self.run.click(self.fish)
+        program.wait_until(self.running, 10, "the last run to show")
+        self.run.key("alt+F4")
+        check_equal(self.run.wait_exit(5), 0, "the exit status after Alt+F4 during a run")
 
     def test_long(self):
         """A long run that writes to std::cout: its lines reach the Ausgabeseite while it runs;
