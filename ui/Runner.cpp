@@ -141,16 +141,19 @@ private:
     std::thread thread_;
 };
 
+// A type's name as the source spells it, where the runtime can tell; else as given.
+std::string Demangled(const char *name)
+{
+    int status = 0;
+    char *readable = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    std::string demangled = status == 0 && readable != nullptr ? readable : name;
+    std::free(readable);
+    return demangled;
+}
+
 std::string TypeName(const std::type_info *type)
 {
-    if (type == nullptr) {
-        return "unbekannt";
-    }
-    int status = 0;
-    char *readable = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && readable != nullptr ? readable : type->name();
-    std::free(readable);
-    return name;
+    return type == nullptr ? "unbekannt" : Demangled(type->name());
 }
 
 // Runs the function as the window's fish button would, and tells the window how it ended.
@@ -194,8 +197,8 @@ int Run(int channel, std::vector<std::int32_t> elements)
     RunFinished finished{CountsOf(array), {}, DescribePlacedControls(page, notCarried)};
     finished.elements.assign(store.Elements.begin(), store.Elements.begin() + store.ElementCount);
     for (const std::string &kind : notCarried) {
-        Send(channel, RunOutput{RunOutput::Error, "Die Ausgabeseite zeigt nicht: " +
-                                                      TypeName(nullptr) + " " + kind + "\n"});
+        Send(channel, RunOutput{RunOutput::Error,
+                                "Die Ausgabeseite zeigt nicht: " + Demangled(kind.c_str()) + "\n"});
     }
     Send(channel, finished);
     return 0;

@@ -8,6 +8,7 @@
 #include "MeineFunktion.h"
 #include "Runner.h"
 #include "SysUtils.h"
+#include "TCheckBox.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -100,6 +101,7 @@ const std::map<std::string, std::function<void(CountedArray &, TGroupBox &)>> Fu
          Edit1->SetBounds(8, 40, 100, 21);
          Edit1->SetText("4711");
          Edit1->SetAccessibleName("Ergebnis");
+         new TCheckBox(&Ausgabeseite);
      }},
     {"escapeStopsAnEndlessRun",
      [](CountedArray &Feld, TGroupBox &) {
@@ -346,14 +348,18 @@ private slots:
         QVERIFY(lines.contains("Fehlerkanal"));
     }
 
-    // A label and an edit box the function placed are the window's, where it placed them.
+    // A label and an edit box the function placed are the window's, where it placed them; a
+    // kind the window does not take over is named in a memo.
     void labelAndEditOnTheAusgabeseite()
     {
         RUN_FISH();
         const std::vector<TControl *> placed = Form1->GroupBox2->Controls();
-        QCOMPARE(placed.size(), std::size_t{2});
-        auto *label = dynamic_cast<TLabel *>(placed[0]);
-        auto *edit = dynamic_cast<TEdit *>(placed[1]);
+        QCOMPARE(placed.size(), std::size_t{3});
+        auto *memo = dynamic_cast<TMemo *>(placed[0]);
+        QVERIFY(memo != nullptr);
+        QCOMPARE(memo->Lines().Text(), std::string("Die Ausgabeseite zeigt nicht: TCheckBox"));
+        auto *label = dynamic_cast<TLabel *>(placed[1]);
+        auto *edit = dynamic_cast<TEdit *>(placed[2]);
         QVERIFY(label != nullptr && edit != nullptr);
         QCOMPARE(label->Caption(), std::string("Anzahl: 100"));
         QCOMPARE(edit->Text(), std::string("4711"));
