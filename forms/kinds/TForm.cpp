@@ -2,6 +2,7 @@
 
 #include "../events/Events.h"
 
+#include <QChildEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -116,19 +117,64 @@ void TForm::Loaded()
     const QRect extent = client_->childrenRect();
     client_->setFixedSize(extent.right() + 1, extent.bottom() + 1);
 
+    // Qt puts a control made later at the end of the window's focus chain, so that it follows
+    // these in the order the later controls were made.
     const auto stops = TabStops();
     for (std::size_t i = 1; i < stops.size(); ++i) {
         QWidget::setTabOrder(&stops[i - 1]->Widget(), &stops[i]->Widget());
     }
+    JoinControls();
+    loaded_ = true;
+    FireEvent(OnCreate, this);
+}
+
+void TForm::JoinControls()
+{
+    joinScheduled_ = false;
     // Screen readers name the button that carries Qt's default flag as the one Enter clicks.
     TControl *enterButton = FirstDefaultButton();
+    client_->installEventFilter(this);
     for (TControl *control : AllControls()) {
         if (control->IsButton()) {
             control->SetClickedByEnter(control == enterButton);
         }
-        control->Widget().installEventFilter(this);
+        QWidget &widget = control->Widget();
+        // Installing the same filter again keeps one.
+        widget.installEventFilter(this);
+        if (const auto *container = dynamic_cast<const TWinControl *>(control)) {
+            container->ClientWidget().installEventFilter(this);
+        }
+        // Qt shows a window's children with the window, but a child placed on a parent that
+        // is on screen already only when asked to; one that nobody has shown or hidden shows
+        // as it would have, had it been there when the form showed.
+        const QWidget *parent = widget.parentWidget();
+        if (!widget.testAttribute(Qt::WA_WState_ExplicitShowHide) && parent != nullptr &&
+            parent->isVisible()) {
+            widget.show();
+        }
     }
-    FireEvent(OnCreate, this);
+}
+
+void TForm::ChildPlaced(const QObject &child)
+{
+    // A widget of its own, such as a menu, is not placed on the form.
+    if (!loaded_ || joinScheduled_ || !child.isWidgetType() ||
+        static_cast<const QWidget &>(child).isWindow()) {
+        return;
+    }
+    // The child is not made yet: its control's constructor placed it.
+    joinScheduled_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { JoinControls(); }, Qt::QueuedConnection);
+}
+
+// Bars docked on the form become the form's own children.
+void TForm::childEvent(QChildEvent *event)
+{
+    QWidget::childEvent(event);
+    if (event->added()) {
+        ChildPlaced(*event->child());
+    }
 }
 
 void TForm::Show()
@@ -159,6 +205,10 @@ void TForm::showEvent(QShowEvent *event)
 // A key pressed on a control comes here first.
 bool TForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ChildAdded) {
+        ChildPlaced(*static_cast<QChildEvent *>(event)->child());
+        return false;
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) {
         return false;
     }
@@ -168,6 +218,10 @@ bool TForm::eventFilter(QObject *watched, QEvent *event)
 bool TForm::TakeFormKey(QWidget &receiver, QKeyEvent &event)
 {
     if (IsPlainEnter(event)) {
+        // A box of several lines keeps Enter for itself.
+        if (receiver.inputMethodHints().testFlag(Qt::ImhMultiLine)) {
+            return false;
+        }
         auto *button = dynamic_cast<TControl *>(&receiver);
         if (button == nullptr || !button->IsButton()) {
             button = FirstDefaultButton();

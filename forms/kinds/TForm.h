@@ -17,13 +17,18 @@ QRect FitIntoArea(const QRect &bounds, const QRect &area);
 // smaller than they need; bars docked at the bottom stay along the bottom edge.
 //
 // Keyboard: the first tab stop has the focus when the window first shows; Tab and Shift+Tab go
-// through the tab stops in tab order and wrap; Enter clicks the focused button, and on anything
-// but a button the first default button; Shift+F10 opens the focused control's context menu, as
-// the Menu key does; a button's mnemonic letter works with Alt anywhere and alone wherever the
-// focused control takes no typed characters; Ctrl+Q closes the form from any control. Enter and
-// Shift+F10 are the form's before any control sees them, so that no control and no desktop
-// theme gives them another meaning (the GTK theme has Enter tick check boxes and press group
-// boxes).
+// through the tab stops in tab order and wrap; Enter clicks the focused button, does nothing in
+// a box of several lines, and on anything else clicks the first default button; Shift+F10 opens
+// the focused control's context menu, as the Menu key does; a button's mnemonic letter works with
+// Alt anywhere and alone wherever the focused control takes no typed characters; Ctrl+Q closes
+// the form from any control. Enter and Shift+F10 are the form's before any control sees them, so
+// that no control and no desktop theme gives them another meaning (the GTK theme has Enter tick
+// check boxes and press group boxes).
+//
+// All of this holds for every control on the form, also for one that any code places on it, or
+// in one of its containers, after the form is loaded: at the next pass of the event loop such a
+// control is shown (unless hidden on purpose), gets the form's keys and joins the tab order after
+// the form's own controls, in the order the later controls were made.
 class TForm : public QWidget, public TWinControl
 {
 public:
@@ -52,6 +57,7 @@ protected:
     // can be reached; on Wayland the compositor places the window.
     void ApplyBounds() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void childEvent(QChildEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     // What the controls ask of the window.
@@ -59,6 +65,14 @@ protected:
     void CloseWindow() override { Close(); }
 
 private:
+    // Gives every control on the form what the form's own got when it was loaded: the form's
+    // keys, the default flag where Enter clicks it and, where it was placed on a container
+    // already shown, its showing. Running it again changes nothing for a control that has all
+    // that.
+    void JoinControls();
+    // A widget was placed on the form or one of its containers: its control, once made, joins
+    // at the next pass of the event loop.
+    void ChildPlaced(const QObject &child);
     // Does what Enter or Shift+F10 pressed on the receiver means; false for any other key.
     bool TakeFormKey(QWidget &receiver, QKeyEvent &event);
     TControl *FirstDefaultButton() const;
@@ -69,4 +83,6 @@ private:
     QWidget *client_;
     TModalResult modalResult_ = mrNone;
     bool shownBefore_ = false;
+    bool loaded_ = false;
+    bool joinScheduled_ = false;
 };

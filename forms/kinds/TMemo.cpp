@@ -3,6 +3,7 @@
 #include "TWinControl.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 
 #include <stdexcept>
 
@@ -82,8 +83,6 @@ TMemo::TMemo(TWinControl *parent) : QPlainTextEdit(nullptr), TControl(*this, Cli
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // A control placed on a window already on screen shows only when asked to.
-    show();
 }
 
 // Input meets the lines written before it.
@@ -93,4 +92,14 @@ bool TMemo::event(QEvent *event)
         lines_.Publish();
     }
     return QPlainTextEdit::event(event);
+}
+
+// Enter is the box's, as in any box of several lines (see TForm); read-only, it does nothing
+// with it, and it goes on to no other control.
+void TMemo::keyPressEvent(QKeyEvent *event)
+{
+    QPlainTextEdit::keyPressEvent(event);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+    }
 }
