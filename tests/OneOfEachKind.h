@@ -33,6 +33,26 @@ inline const std::vector<std::string> &OneOfEachKindStops()
     return stops;
 }
 
+// The accessible names of all the controls it places; the status bar has none.
+inline const std::vector<std::string> &OneOfEachKindNames()
+{
+    static const std::vector<std::string> names{"Neue Beschriftung",
+                                                "Neuer Text",
+                                                "Neue Bildlaufleiste",
+                                                "Neues Eingabefeld",
+                                                "Neues Kontrollkästchen",
+                                                "Neuer Knopf",
+                                                "Neue Liste",
+                                                "Neue Tabelle",
+                                                "Neues Memo",
+                                                "Neuer Rahmen",
+                                                "Eingabe im Rahmen",
+                                                "Neue Gruppe",
+                                                "Haken in der Gruppe",
+                                                ""};
+    return names;
+}
+
 // Places the controls; the form is the one the Ausgabeseite is on.
 inline void PlaceOneOfEachKind(TGroupBox &Ausgabeseite, TForm &form)
 {
@@ -97,6 +117,7 @@ inline void PlaceOneOfEachKind(TGroupBox &Ausgabeseite, TForm &form)
 
     TEdit *EditInPanel = new TEdit(Panel);
     EditInPanel->SetBounds(8, 8, 120, 21);
+    EditInPanel->SetText("34");
     EditInPanel->SetAccessibleName("Eingabe im Rahmen");
 
     TStatusBar *StatusBar = new TStatusBar(&form);

@@ -224,14 +224,17 @@ void TestRunTimeControls::contextMenuKeys()
     QVERIFY2(IsWithin(owner, widget), "no menu of the control opened");
 }
 
-// Each placed control has an accessible interface, in the window's tree and not invisible.
+// Each placed control has an accessible interface, in the window's tree and not invisible, with
+// its own name: a group box in a group box is not named after the outer one.
 void TestRunTimeControls::inTheAccessibleTree()
 {
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(Form1);
+    QStringList names;
     for (TControl *control : PlacedControls()) {
         QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(&control->Widget());
         QVERIFY(reader != nullptr && reader->isValid());
         QVERIFY2(!reader->state().invisible, typeid(*control).name());
+        names << reader->text(QAccessible::Name);
         QAccessibleInterface *above = reader;
         while (above != nullptr && above != window) {
             QAccessibleInterface *parent = above->parent();
@@ -241,6 +244,13 @@ void TestRunTimeControls::inTheAccessibleTree()
         }
         QVERIFY2(above == window, typeid(*control).name());
     }
+    QStringList expected;
+    for (const std::string &name : OneOfEachKindNames()) {
+        expected << Q(name);
+    }
+    names.sort();
+    expected.sort();
+    QCOMPARE(names, expected);
 }
 
 QTEST_MAIN(TestRunTimeControls)
