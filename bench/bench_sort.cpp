@@ -8,7 +8,7 @@
 #include "BenchSupport.h"
 #include "PaintWatch.h"
 
-#include "TApplication.h"
+#include "Startup.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -46,8 +46,7 @@ bool ListIsSorted()
 
 int Run(int rounds)
 {
-    const TApplicationScope qt = Application->Initialize();
-    Application->CreateForm(Form1);
+    const TApplicationScope qt = StartProgram(Form1);
     Form1->Show();
     if (!QTest::qWaitForWindowExposed(Form1)) {
         std::fprintf(stderr, "bench_sort: the window was not shown\n");

@@ -5,7 +5,6 @@
 #include "../platform/CommandLine.h"
 #include "../platform/StartupMessages.h"
 #include "../platform/Translations.h"
-#include "../platform/XEventGuard.h"
 
 #include <QApplication>
 #include <QFile>
@@ -51,6 +50,8 @@ TApplication *Application = &theApplication;
 
 TApplicationScope::TApplicationScope(std::unique_ptr<QApplication> qt) : qt_(std::move(qt)) {}
 
+TApplicationScope::TApplicationScope(TApplicationScope &&other) noexcept = default;
+
 TApplicationScope::~TApplicationScope()
 {
     if (qt_ != nullptr) {
@@ -84,7 +85,6 @@ TApplicationScope TApplication::Initialize(int &argc, char **argv, const TProgra
     }
     InstallFontSubstitutes();
     InstallQtGermanTexts(programName);
-    GuardXEvents();
     SetExceptionReporter([this](const std::string &message) { ShowException(message); });
     return TApplicationScope(std::move(qt));
 }

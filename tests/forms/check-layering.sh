@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The accessibility code stands above the controls: it knows them, they do not know it, and the
-# program installs it from app/. Lists every file of forms/ (outside forms/accessibility/) and of
-# ui/ that includes a header of forms/accessibility/, and fails if there is one.
+# start (forms/Startup.cpp) installs it. Lists every file of forms/'s folders (outside
+# forms/accessibility/) and of ui/ that includes a header of forms/accessibility/, and fails if
+# there is one.
 #
 # Usage: check-layering.sh SOURCE_DIR
 set -euo pipefail
@@ -10,7 +11,7 @@ source_dir=$1
 headers=$(cd "$source_dir/forms/accessibility" && ls -- *.h)
 pattern=$(printf '%s\n' $headers | sed 's/\./\\./g' | paste -sd'|')
 
-offenders=$(find "$source_dir/forms" "$source_dir/ui" -path "$source_dir/forms/accessibility" -prune \
+offenders=$(find "$source_dir/forms"/*/ "$source_dir/ui" -path "$source_dir/forms/accessibility/" -prune \
                  -o -type f \( -name '*.h' -o -name '*.cpp' \) -print0 |
              xargs -0 grep -lE "#include \"([^\"]*/)?($pattern)\"" || true)
 if [ -n "$offenders" ]; then

@@ -1,7 +1,7 @@
 // The table that guards Qt's bridge to the accessibility bus: every row is the one that decides
 // some call to some object of the window's kinds, and a row for a member is found even where
 // another row of the same member takes other arguments.
-#include "TApplication.h"
+#include "Startup.h"
 #include "TBitBtn.h"
 #include "TEdit.h"
 #include "TForm.h"
@@ -10,7 +10,6 @@
 #include "TPanel.h"
 #include "TScrollBar.h"
 #include "TStringGrid.h"
-#include "accessibility/Accessibility.h"
 #include "accessibility/AccessibilityBusRules.h"
 
 #include <QAccessible>
@@ -99,11 +98,7 @@ class TestBusRules : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        const TApplicationScope qt = Application->Initialize();
-        InstallAccessibleRoles();
-    }
+    void initTestCase() { const TApplicationScope qt = StartApplication(); }
 
     void everyRowDecidesACall();
     void rowOfAnotherSignatureDoesNotHideTheRowThatFits();
