@@ -132,11 +132,11 @@ void TForm::JoinControls()
 {
     joinScheduled_ = false;
     // Screen readers name the button that carries Qt's default flag as the one Enter clicks.
-    TControl *enterButton = FirstDefaultButton();
+    TFormButton *enterButton = FirstDefaultButton();
     client_->installEventFilter(this);
     for (TControl *control : AllControls()) {
-        if (control->IsButton()) {
-            control->SetClickedByEnter(control == enterButton);
+        if (auto *button = dynamic_cast<TFormButton *>(control)) {
+            button->SetClickedByEnter(button == enterButton);
         }
         QWidget &widget = control->Widget();
         // Installing the same filter again keeps one.
@@ -222,8 +222,8 @@ bool TForm::TakeFormKey(QWidget &receiver, QKeyEvent &event)
         if (receiver.inputMethodHints().testFlag(Qt::ImhMultiLine)) {
             return false;
         }
-        auto *button = dynamic_cast<TControl *>(&receiver);
-        if (button == nullptr || !button->IsButton()) {
+        auto *button = dynamic_cast<TFormButton *>(&receiver);
+        if (button == nullptr) {
             button = FirstDefaultButton();
         }
         if (button != nullptr) {
@@ -252,7 +252,7 @@ void TForm::keyPressEvent(QKeyEvent *event)
         return;
     }
     const Qt::KeyboardModifiers modifiers = ModifiersBesidesKeypad(*event);
-    TControl *button = nullptr;
+    TFormButton *button = nullptr;
     if (event->text().size() == 1 && event->text().at(0).isLetterOrNumber() &&
         (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier) {
         button = ButtonWithMnemonic(event->text().at(0));
@@ -265,26 +265,39 @@ void TForm::keyPressEvent(QKeyEvent *event)
     button->Click();
 }
 
-TControl *TForm::FirstDefaultButton() const
+TFormButton *TForm::FirstDefaultButton() const
 {
     for (TControl *control : AllControls()) {
+        auto *button = dynamic_cast<TFormButton *>(control);
         const QWidget &widget = control->Widget();
-        if (control->IsDefaultButton() && widget.isEnabled() && widget.isVisibleTo(this)) {
-            return control;
+        if (button != nullptr && button->IsDefaultButton() && widget.isEnabled() &&
+            widget.isVisibleTo(this)) {
+            return button;
         }
     }
     return nullptr;
 }
 
-TControl *TForm::ButtonWithMnemonic(QChar letter) const
+TFormButton *TForm::ButtonWithMnemonic(QChar letter) const
 {
     const QKeySequence wanted(
         QKeyCombination(Qt::AltModifier, Qt::Key(letter.toUpper().unicode())));
     for (TControl *control : AllControls()) {
+        auto *button = dynamic_cast<TFormButton *>(control);
         const QWidget &widget = control->Widget();
-        if (control->IsButton() && widget.isEnabled() && widget.isVisible() &&
+        if (button != nullptr && widget.isEnabled() && widget.isVisible() &&
             QKeySequence::mnemonic(widget.property("text").toString()) == wanted) {
-            return control;
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+TForm *FormOf(const TControl &control)
+{
+    for (TControl *above = control.Parent(); above != nullptr; above = above->Parent()) {
+        if (auto *form = dynamic_cast<TForm *>(above)) {
+            return form;
         }
     }
     return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TFormButton.h"
 #include "TWinControl.h"
 
 #include <QWidget>
@@ -8,6 +9,9 @@
 
 class QScrollArea;
 class QVBoxLayout;
+
+// What a form ends with; a button of the OK kind sets it.
+enum TModalResult { mrNone = 0, mrOk = 1 };
 
 // A window's outer bounds moved just enough to lie within a screen's available area; a window
 // wider or taller than the area is put at the area's edge and made no larger than the area.
@@ -60,9 +64,6 @@ protected:
     void childEvent(QChildEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    // What the controls ask of the window.
-    void SetWindowModalResult(TModalResult result) override { SetModalResult(result); }
-    void CloseWindow() override { Close(); }
 
 private:
     // Gives every control on the form what the form's own got when it was loaded: the form's
@@ -75,8 +76,8 @@ private:
     void ChildPlaced(const QObject &child);
     // Does what Enter or Shift+F10 pressed on the receiver means; false for any other key.
     bool TakeFormKey(QWidget &receiver, QKeyEvent &event);
-    TControl *FirstDefaultButton() const;
-    TControl *ButtonWithMnemonic(QChar letter) const;
+    TFormButton *FirstDefaultButton() const;
+    TFormButton *ButtonWithMnemonic(QChar letter) const;
 
     QVBoxLayout *layout_;
     QScrollArea *scrollArea_;
@@ -86,3 +87,6 @@ private:
     bool loaded_ = false;
     bool joinScheduled_ = false;
 };
+
+// The form a control is on; none for a control on no form.
+TForm *FormOf(const TControl &control);
