@@ -26,8 +26,8 @@ QRect FitIntoArea(const QRect &bounds, const QRect &area);
 // the focused control's context menu, as the Menu key does; a button's mnemonic letter works with
 // Alt anywhere and alone wherever the focused control takes no typed characters; Ctrl+Q closes
 // the form from any control. Enter and Shift+F10 are the form's before any control sees them, so
-// that no control and no desktop theme gives them another meaning (the GTK theme has Enter tick
-// check boxes and press group boxes).
+// that no control and no desktop theme gives them another meaning (Qt 6.4's GTK 3 theme has
+// Enter tick check boxes and press group boxes; e2e_window_gtk_light).
 //
 // All of this holds for every control on the form, also for one that any code places on it, or
 // in one of its containers, after the form is loaded: at the next pass of the event loop such a
