@@ -79,13 +79,14 @@ private:
     TFormButton *FirstDefaultButton() const;
     TFormButton *ButtonWithMnemonic(QChar letter) const;
 
+    // Before the layout and the client area, whose making tells childEvent of them.
+    bool loaded_ = false;
+    bool joinScheduled_ = false;
     QVBoxLayout *layout_;
     QScrollArea *scrollArea_;
     QWidget *client_;
     TModalResult modalResult_ = mrNone;
     bool shownBefore_ = false;
-    bool loaded_ = false;
-    bool joinScheduled_ = false;
 };
 
 // The form a control is on; none for a control on no form.
