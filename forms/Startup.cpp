@@ -7,7 +7,7 @@ namespace {
 
 TApplicationScope Guarded(TApplicationScope qt)
 {
-    GuardXEvents();
+    InstallXEventGuard();
     // After Qt's own accessibility, which would otherwise answer first.
     InstallAccessibleRoles();
     return qt;
