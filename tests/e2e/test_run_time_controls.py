@@ -18,9 +18,11 @@ import test_e2e as e2e  # noqa: E402
 from test_e2e import TAB_ORDER, check, check_equal  # noqa: E402
 
 FISH = ("push button", "... und ab der Fisch!!!")
-# Every placed control as (role name, accessible name); the status bar docks on the form.
+# Every placed control as (role name, accessible name), in the order the function makes them;
+# the status bar docks on the form.
 PLACED = [
     ("label", "Neue Beschriftung"),
+    ("panel", "Neuer Rahmen"),
     ("label", "Neuer Text"),
     ("scroll bar", "Neue Bildlaufleiste"),
     ("text", "Neues Eingabefeld"),
@@ -29,23 +31,12 @@ PLACED = [
     ("list", "Neue Liste"),
     ("table", "Neue Tabelle"),
     ("text", "Neues Memo"),
-    ("panel", "Neuer Rahmen"),
-    ("text", "Eingabe im Rahmen"),
     ("panel", "Neue Gruppe"),
     ("check box", "Haken in der Gruppe"),
-]
-# The tab stops among them, in the order the function made them.
-PLACED_STOPS = [
-    ("scroll bar", "Neue Bildlaufleiste"),
-    ("text", "Neues Eingabefeld"),
-    ("check box", "Neues Kontrollkästchen"),
-    ("push button", "Neuer Knopf"),
-    ("list", "Neue Liste"),
-    ("table", "Neue Tabelle"),
-    ("text", "Neues Memo"),
-    ("check box", "Haken in der Gruppe"),
     ("text", "Eingabe im Rahmen"),
 ]
+# The tab stops among them: Tab reaches them in the order they were made.
+PLACED_STOPS = [control for control in PLACED if control[0] not in ("label", "panel")]
 
 
 def focused(run):
