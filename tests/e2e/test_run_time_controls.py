@@ -160,10 +160,18 @@ class Suite(e2e.Suite):
                 if role != "menu item" or focused(run) != stop:
                     faults.append(f"{opener} on {stop}: focus went to {role}, then "
                                   f"{focused(run)}")
-        # Enter on a placed edit box in a panel runs the window's default fill.
+        # Enter on a placed edit box in a panel runs the window's default fill; on a placed
+        # check box too, and it does not tick it, whatever the desktop's theme would do.
         self.focus_placed(run, ("text", "Eingabe im Rahmen"))
         run.key("Return")
         self.wait_for_fill(run, w, "Zufallszahlen", 10)
+        box = ("check box", "Neues Kontrollkästchen")
+        self.focus_placed(run, box)
+        run.key("Return")
+        run.settle()
+        node = run.find(e2e.pyatspi.ROLE_CHECK_BOX, box[1])
+        if e2e.pyatspi.STATE_CHECKED in e2e.program.states(node) or focused(run) != box:
+            faults.append(f"Enter on {box}: ticked it or moved the focus to {focused(run)}")
         check(not faults, "\n".join(faults))
 
 
