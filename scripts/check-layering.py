@@ -21,7 +21,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+([<"])([^">]+)[">]', re.MULTILINE)
 # the accessibility code stands above the kinds: it knows them, they do not know it.
 FORMS_FOLDERS = {
     "events": set(),
-    "look": set(),
+    "look": {"platform"},  # the desktop's settings (XSETTINGS) for its theme
     "platform": set(),
     "views": {"events", "platform"},
     "kinds": {"events", "look", "platform", "views"},

@@ -2,6 +2,7 @@
 
 #include "../events/Events.h"
 #include "../look/Fonts.h"
+#include "../look/HighContrast.h"
 #include "../platform/CommandLine.h"
 #include "../platform/StartupMessages.h"
 #include "../platform/Translations.h"
@@ -84,6 +85,7 @@ TApplicationScope TApplication::Initialize(int &argc, char **argv, const TProgra
         QGuiApplication::setDesktopFileName(QStringLiteral("de.feldoperationen.Feldoperationen"));
     }
     InstallFontSubstitutes();
+    FollowGtkHighContrast();
     InstallQtGermanTexts(programName);
     SetExceptionReporter([this](const std::string &message) { ShowException(message); });
     return TApplicationScope(std::move(qt));

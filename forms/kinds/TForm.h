@@ -18,7 +18,8 @@ enum TModalResult { mrNone = 0, mrOk = 1 };
 QRect FitIntoArea(const QRect &bounds, const QRect &area);
 
 // A top-level window. Its controls sit on a client area that scrolls where the window is
-// smaller than they need; bars docked at the bottom stay along the bottom edge.
+// smaller than they need; bars docked at the bottom stay along the bottom edge. A control that
+// gets the focus, by any way, is scrolled into view, whole where it fits.
 //
 // Keyboard: the first tab stop has the focus when the window first shows; Tab and Shift+Tab go
 // through the tab stops in tab order and wrap; Enter clicks the focused button, does nothing in
@@ -37,6 +38,7 @@ class TForm : public QWidget, public TWinControl
 {
 public:
     TForm();
+    ~TForm() override;
 
     void SetCaption(const std::string &caption);
     QWidget &ClientWidget() const override;
@@ -78,6 +80,7 @@ private:
     bool TakeFormKey(QWidget &receiver, QKeyEvent &event);
     TFormButton *FirstDefaultButton() const;
     TFormButton *ButtonWithMnemonic(QChar letter) const;
+    void ScrollIntoView(QWidget *focused);
 
     // Before the layout and the client area, whose making tells childEvent of them.
     bool loaded_ = false;
@@ -87,6 +90,7 @@ private:
     QWidget *client_;
     TModalResult modalResult_ = mrNone;
     bool shownBefore_ = false;
+    QMetaObject::Connection followsFocus_;
 };
 
 // The form a control is on; none for a control on no form.
