@@ -1,8 +1,13 @@
+#include "Runner.h"
 #include "Startup.h"
 #include "Unit1.h"
 
 int main(int argc, char **argv)
 {
+    // A process the window started to run its function in does that and nothing else.
+    if (const std::optional<int> status = ServeAsRunner()) {
+        return *status;
+    }
     const TApplicationScope qt = StartProgram(
         argc, argv,
         {.name = "feldoperationen",

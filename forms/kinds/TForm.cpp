@@ -45,6 +45,11 @@ bool IsPlainEnter(const QKeyEvent &event)
            ModifiersBesidesKeypad(event) == Qt::NoModifier;
 }
 
+bool IsPlainEscape(const QKeyEvent &event)
+{
+    return event.key() == Qt::Key_Escape && ModifiersBesidesKeypad(event) == Qt::NoModifier;
+}
+
 bool IsShiftF10(const QKeyEvent &event)
 {
     return event.key() == Qt::Key_F10 && ModifiersBesidesKeypad(event) == Qt::ShiftModifier;
@@ -253,6 +258,14 @@ bool TForm::TakeFormKey(QWidget &receiver, QKeyEvent &event)
         event.accept();
         return true;
     }
+    if (IsPlainEscape(event)) {
+        if (TFormButton *button = CancelButton()) {
+            button->Click();
+            event.accept();
+            return true;
+        }
+        return false;
+    }
     if (IsShiftF10(event)) {
         // Where and how Qt places the menu the Menu key opens.
         const QPoint at = receiver.inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
@@ -291,8 +304,22 @@ TFormButton *TForm::FirstDefaultButton() const
     for (TControl *control : AllControls()) {
         auto *button = dynamic_cast<TFormButton *>(control);
         const QWidget &widget = control->Widget();
-        if (button != nullptr && button->IsDefaultButton() && widget.isEnabled() &&
-            widget.isVisibleTo(this)) {
+        // A button that is also the cancel button is clicked by Enter only where it has the
+        // focus: Enter on another control must not cancel.
+        if (button != nullptr && button->IsDefaultButton() && !button->IsCancelButton() &&
+            widget.isEnabled() && widget.isVisibleTo(this)) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+TFormButton *TForm::CancelButton() const
+{
+    for (TControl *control : AllControls()) {
+        auto *button = dynamic_cast<TFormButton *>(control);
+        if (button != nullptr && button->IsCancelButton() && control->Widget().isEnabled() &&
+            control->Widget().isVisibleTo(this)) {
             return button;
         }
     }

@@ -26,9 +26,10 @@ QRect FitIntoArea(const QRect &bounds, const QRect &area);
 // a box of several lines, and on anything else clicks the first default button; Shift+F10 opens
 // the focused control's context menu, as the Menu key does; a button's mnemonic letter works with
 // Alt anywhere and alone wherever the focused control takes no typed characters; Ctrl+Q closes
-// the form from any control. Enter and Shift+F10 are the form's before any control sees them, so
-// that no control and no desktop theme gives them another meaning (Qt 6.4's GTK 3 theme has
-// Enter tick check boxes and press group boxes; e2e_window_gtk_light).
+// the form from any control; Escape clicks the cancel button where there is one. Enter, Escape
+// (with a cancel button) and Shift+F10 are the form's before any control sees them, so that no
+// control and no desktop theme gives them another meaning (Qt 6.4's GTK 3 theme has Enter tick
+// check boxes and press group boxes; e2e_window_gtk_light).
 //
 // All of this holds for every control on the form, also for one that any code places on it, or
 // in one of its containers, after the form is loaded: at the next pass of the event loop such a
@@ -76,9 +77,11 @@ private:
     // A widget was placed on the form or one of its containers: its control, once made, joins
     // at the next pass of the event loop.
     void ChildPlaced(const QObject &child);
-    // Does what Enter or Shift+F10 pressed on the receiver means; false for any other key.
+    // Does what Enter, Escape or Shift+F10 pressed on the receiver means; false for any other
+    // key.
     bool TakeFormKey(QWidget &receiver, QKeyEvent &event);
     TFormButton *FirstDefaultButton() const;
+    TFormButton *CancelButton() const;
     TFormButton *ButtonWithMnemonic(QChar letter) const;
     void ScrollIntoView(QWidget *focused);
 

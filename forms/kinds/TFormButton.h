@@ -8,6 +8,8 @@ class TFormButton
 {
 public:
     virtual bool IsDefaultButton() const = 0;
+    // A cancel button is clicked by Escape, wherever the focus is on its window.
+    virtual bool IsCancelButton() const = 0;
     virtual void Click() = 0;
     virtual void SetClickedByEnter(bool clicked) = 0;
 

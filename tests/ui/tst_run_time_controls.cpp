@@ -1,6 +1,6 @@
-// Controls a function of one's own places on the Ausgabeseite after the window is on screen:
-// one of every kind, each shown, in the tab order after the window's own, with the form's keys
-// (Enter, Shift+F10, the Menu key) and an accessible interface in the window's tree.
+// Controls placed on the Ausgabeseite by code of the window's process after the window is on
+// screen: one of every kind, each shown, in the tab order after the window's own, with the form's
+// keys (Enter, Shift+F10, the Menu key) and an accessible interface in the window's tree.
 #include "FormFixture.h"
 #include "MeineFunktion.h"
 #include "OneOfEachKind.h"
@@ -18,10 +18,9 @@
 #include <typeinfo>
 #include <vector>
 
-void MeineFunktion(CountedArray &, TGroupBox &Ausgabeseite)
-{
-    PlaceOneOfEachKind(Ausgabeseite, *Form1);
-}
+// The window links the fish button's function; this test serves as no runner, so the window
+// never calls it.
+void MeineFunktion(CountedArray &, TGroupBox &) {}
 
 namespace {
 
@@ -96,7 +95,8 @@ private slots:
         QVERIFY(StartForm1());
         firstStop_ = Focused();
         QVERIFY(firstStop_ != nullptr);
-        QTest::mouseClick(Form1->BitBtn6, Qt::LeftButton);
+        // Code of the window's own process, after the form is shown.
+        PlaceOneOfEachKind(*Form1->GroupBox2, *Form1);
         QTRY_VERIFY(AllShown(PlacedControls()));
     }
     void cleanup() { StopForm1(); }
