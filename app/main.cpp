@@ -1,7 +1,6 @@
 #include "Runner.h"
-#include "TApplication.h"
+#include "Startup.h"
 #include "Unit1.h"
-#include "accessibility/Accessibility.h"
 
 int main(int argc, char **argv)
 {
@@ -9,15 +8,12 @@ int main(int argc, char **argv)
     if (const std::optional<int> status = ServeAsRunner()) {
         return *status;
     }
-    const TApplicationScope qt = Application->Initialize(
+    const TApplicationScope qt = StartProgram(
         argc, argv,
         {.name = "feldoperationen",
          .version = FELD_VERSION,
          .summary =
-             "Feldoperationen: ein Feld ganzer Zahlen auf vier Arten f\u00FCllen und ansehen."});
-    // What screen readers get of the window, and the guard in front of Qt's bridge to them;
-    // after Qt's own accessibility, which would otherwise answer first.
-    InstallAccessibleRoles();
-    Application->CreateForm(Form1);
+             "Feldoperationen: ein Feld ganzer Zahlen auf vier Arten f\u00FCllen und ansehen."},
+        Form1);
     return Application->Run();
 }

@@ -16,9 +16,8 @@
 // Usage: bench_copy [--rounds=N] [--x11]
 #include "BenchSupport.h"
 
-#include "TApplication.h"
+#include "Startup.h"
 #include "Unit1.h"
-#include "accessibility/Accessibility.h"
 
 #include <QClipboard>
 #include <QEventLoop>
@@ -296,9 +295,7 @@ struct Side
 
 int Run(int rounds, bool x11)
 {
-    const TApplicationScope qt = Application->Initialize();
-    InstallAccessibleRoles();
-    Application->CreateForm(Form1);
+    const TApplicationScope qt = StartProgram(Form1);
     Form1->Show();
     if (!QTest::qWaitForWindowExposed(Form1)) {
         std::fprintf(stderr, "bench_copy: the window was not shown\n");

@@ -19,10 +19,9 @@
 #include "PaintWatch.h"
 
 #include "Fills.h"
+#include "Startup.h"
 #include "SysUtils.h"
-#include "TApplication.h"
 #include "Unit1.h"
-#include "accessibility/Accessibility.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -278,9 +277,7 @@ void MeasureMemory(const PaintWatch &watch, int fills)
 
 int Run(int rounds, int fills)
 {
-    const TApplicationScope qt = Application->Initialize();
-    InstallAccessibleRoles();
-    Application->CreateForm(Form1);
+    const TApplicationScope qt = StartProgram(Form1);
     Form1->Show();
     if (!QTest::qWaitForWindowExposed(Form1)) {
         std::fprintf(stderr, "bench_display: the window was not shown\n");

@@ -12,8 +12,8 @@
 
 #include "MeineFunktion.h"
 #include "Runner.h"
+#include "Startup.h"
 #include "SysUtils.h"
-#include "TApplication.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -85,8 +85,7 @@ bool ListIsSorted()
 
 int Run(int rounds)
 {
-    const TApplicationScope qt = Application->Initialize();
-    Application->CreateForm(Form1);
+    const TApplicationScope qt = StartProgram(Form1);
     Form1->Show();
     if (!QTest::qWaitForWindowExposed(Form1)) {
         std::fprintf(stderr, "bench_sort: the window was not shown\n");

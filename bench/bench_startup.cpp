@@ -13,9 +13,8 @@
 //   display that DISPLAY names.
 #include "BenchSupport.h"
 
-#include "TApplication.h"
+#include "Startup.h"
 #include "Unit1.h"
-#include "accessibility/Accessibility.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -142,8 +141,7 @@ void ReportSide(bench::Clock::time_point mainEntered, const Milestones &mileston
 int RunProgram(bench::Clock::time_point mainEntered)
 {
     Milestones milestones;
-    const TApplicationScope qt = Application->Initialize();
-    InstallAccessibleRoles();
+    const TApplicationScope qt = StartApplication();
     milestones.qtStarted = bench::Clock::now();
     Application->CreateForm(Form1);
     milestones.windowBuilt = bench::Clock::now();

@@ -22,6 +22,8 @@ fi
 if [ "$purpose" = test ]; then
     packages+=(xvfb xauth openbox xdotool x11-utils imagemagick dbus dbus-x11 at-spi2-core
                python3 python3-pyatspi desktop-file-utils appstream dpkg-dev file)
+    # The check that every C++ file is formatted as .clang-format says.
+    packages+=(clang-format)
     # The Wayland session of the real-window tests; the package checks, which build the package
     # from two clones and show how they differ where they do.
     packages+=(weston qt6-wayland lintian devscripts groff-base man-db git diffoscope-minimal)

@@ -3,7 +3,7 @@
 //   window_shot FILE [Qt options]
 // -platform offscreen (or QT_QPA_PLATFORM=offscreen) draws it without a display; Qt's offscreen
 // screen is smaller than the window unless a configfile names a larger one.
-#include "TApplication.h"
+#include "Startup.h"
 #include "Unit1.h"
 
 #include <QCoreApplication>
@@ -24,10 +24,9 @@ int main(int argc, char **argv)
     std::vector<char *> programArguments{argv[0]};
     programArguments.insert(programArguments.end(), argv + 2, argv + argc + 1);
     int programCount = argc - 1;
-    const TApplicationScope qt = Application->Initialize(
+    const TApplicationScope qt = StartProgram(
         programCount, programArguments.data(),
-        {.name = "window_shot", .version = {}, .summary = "Ein Bild des Hauptfensters."});
-    Application->CreateForm(Form1);
+        {.name = "window_shot", .version = {}, .summary = "Ein Bild des Hauptfensters."}, Form1);
     Form1->Show();
     QCoreApplication::processEvents();
     if (!Form1->grab().save(file)) {

@@ -159,6 +159,15 @@ constexpr BusRule busRules[] = {
     {ObjectKind::Memo, Text, Method, "GetNSelections", "", None},
     // Qt answers an empty selection for any index but the first.
     {ObjectKind::Memo, Text, Method, "GetSelection", "i", None},
+    {ObjectKind::Memo, Text, Method, "AddSelection", "ii", None, Answer::Refused},
+    {ObjectKind::Memo, Text, Method, "SetSelection", "iii", None, Answer::Refused},
+    {ObjectKind::Memo, Text, Method, "RemoveSelection", "i", None, Answer::Refused},
+    {ObjectKind::Memo, EditableText, Method, "SetTextContents", "s", None, Answer::Refused},
+    {ObjectKind::Memo, EditableText, Method, "InsertText", "isi", None, Answer::Refused},
+    {ObjectKind::Memo, EditableText, Method, "DeleteText", "ii", None, Answer::Refused},
+    {ObjectKind::Memo, EditableText, Method, "CopyText", "ii", None, Answer::Refused},
+    {ObjectKind::Memo, EditableText, Method, "CutText", "ii", None, Answer::Refused},
+    {ObjectKind::Memo, EditableText, Method, "PasteText", "i", None, Answer::Refused},
 
     // A box that takes no input refuses every write; the box's maximum length bounds a text.
     {ObjectKind::Edit, EditableText, Method, "SetTextContents", "s", None},
@@ -170,13 +179,16 @@ constexpr BusRule busRules[] = {
     // Not PasteText: the bridge reads the clipboard itself and waits for its owner, with the
     // window frozen up to five seconds a request where the owner does not answer. A screen
     // reader pastes with Ctrl+V, which waits for nobody.
+    {ObjectKind::Edit, EditableText, Method, "PasteText", "i", None, Answer::Refused},
 
     {ObjectKind::Any, Value, Get, "CurrentValue", "ss", None},
     {ObjectKind::Any, Value, Get, "MinimumValue", "ss", None},
     {ObjectKind::Any, Value, Get, "MaximumValue", "ss", None},
     {ObjectKind::Any, Value, Get, "MinimumIncrement", "ss", None},
-    // The nearest position; Qt's own conversion of a far-off value to a position is undefined.
+    // The nearest position; Qt's own conversion of a far-off value to a position is undefined,
+    // so the scroll bars of Qt's own (a memo's) take no value.
     {ObjectKind::ScrollBar, Value, Set, "CurrentValue", "d", None},
+    {ObjectKind::Any, Value, Set, "CurrentValue", "d", None, Answer::Refused},
     // The bridge reads the value where a property write carries it: write CurrentValue.
     {ObjectKind::Any, Value, Method, "SetCurrentValue", "d", None, Answer::Refused},
 
@@ -460,15 +472,21 @@ BusVerdict JudgeBusCall(const BusCall &message, std::span<const BusRule> rules)
     // The rows for the object's own kind first.
     std::stable_partition(fitting.begin(), fitting.end(),
                           [](const BusRule *rule) { return IsOwnKind(rule->kind); });
-    if (fitting.empty()) {
+    // The same refusal whether no row is there or a row refuses.
+    const auto notAnswered = [&](const BusRule *rule) {
         if (call == Method) {
             return Refused(QDBusError::UnknownMethod,
-                           QStringLiteral("%1.%2 is not answered here").arg(interfaceName, member));
+                           QStringLiteral("%1.%2 is not answered here").arg(interfaceName, member),
+                           rule);
         }
         return Refused(QDBusError::UnknownProperty,
                        QStringLiteral("%1 has no property %2 to %3")
                            .arg(interfaceName, member,
-                                call == Get ? QStringLiteral("read") : QStringLiteral("write")));
+                                call == Get ? QStringLiteral("read") : QStringLiteral("write")),
+                       rule);
+    };
+    if (fitting.empty()) {
+        return notAnswered(nullptr);
     }
 
     // The first of them whose signature the call carries decides.
@@ -493,9 +511,7 @@ BusVerdict JudgeBusCall(const BusCall &message, std::span<const BusRule> rules)
     }
     const BusRule *rule = *decides;
     if (rule->answer == Answer::Refused) {
-        return Refused(QDBusError::UnknownMethod,
-                       QStringLiteral("%1.%2 is not answered here").arg(interfaceName, member),
-                       rule);
+        return notAnswered(rule);
     }
     if (const auto outside = OutsideTheObject(rule->check, object, message.arguments)) {
         return Refused(QDBusError::InvalidArgs,

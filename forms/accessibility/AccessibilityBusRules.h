@@ -69,7 +69,8 @@ enum class Answer {
     Bridge,   // the bridge
     Guard,    // the guard, once the bridge has taken the call, where the bridge sends no reply
     QtDBus,   // Qt's D-Bus, from the bridge's introspection
-    Refused,  // nobody: the bridge declares the member but must not get it
+    Refused,  // nobody: the bridge declares the member but must not get it, or the object's
+              // kind refuses it (a memo every write)
     MenuRole, // the guard alone, with what the bridge answers for the role "menu"
     // The guard alone, with the object's places in the screen's pixels (BusPlaces.h): the
     // bridge would tell Qt's device-independent ones.

@@ -6,7 +6,8 @@ class QScrollBar;
 
 // A scroll bar's position as an accessible value. A value set from outside is taken as the
 // nearest position within the bar's range (Qt's own conversion of a far-off value to a
-// position is undefined); not-a-number is ignored.
+// position is undefined in Qt 6.4; tst_accessibility, scrollBarValueFromOutside); not-a-number
+// is ignored.
 class AccessibleScrollBar : public QAccessibleWidget, public QAccessibleValueInterface
 {
 public:

@@ -60,5 +60,12 @@ private:
 
 void QuietPopupFocusChanges()
 {
-    qApp->installEventFilter(new PopupFocusFilter(qApp));
+    const QString filterName = QStringLiteral("feldoperationen-popup-focus");
+    if (qApp->findChild<QObject *>(filterName, Qt::FindDirectChildrenOnly) != nullptr) {
+        return;
+    }
+    // A child of the application object: it goes with it.
+    auto *filter = new PopupFocusFilter(qApp);
+    filter->setObjectName(filterName);
+    qApp->installEventFilter(filter);
 }

@@ -6,7 +6,6 @@
 #include "../platform/CommandLine.h"
 #include "../platform/StartupMessages.h"
 #include "../platform/Translations.h"
-#include "../platform/XEventGuard.h"
 
 #include <QApplication>
 #include <QFile>
@@ -52,6 +51,8 @@ TApplication *Application = &theApplication;
 
 TApplicationScope::TApplicationScope(std::unique_ptr<QApplication> qt) : qt_(std::move(qt)) {}
 
+TApplicationScope::TApplicationScope(TApplicationScope &&other) noexcept = default;
+
 TApplicationScope::~TApplicationScope()
 {
     if (qt_ != nullptr) {
@@ -86,7 +87,6 @@ TApplicationScope TApplication::Initialize(int &argc, char **argv, const TProgra
     InstallFontSubstitutes();
     FollowGtkHighContrast();
     InstallQtGermanTexts(programName);
-    InstallXEventGuard();
     SetExceptionReporter([this](const std::string &message) { ShowException(message); });
     return TApplicationScope(std::move(qt));
 }

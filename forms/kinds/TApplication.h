@@ -20,6 +20,7 @@ class [[nodiscard]] TApplicationScope
 public:
     TApplicationScope(const TApplicationScope &) = delete;
     TApplicationScope &operator=(const TApplicationScope &) = delete;
+    TApplicationScope(TApplicationScope &&other) noexcept;
     ~TApplicationScope();
 
 private:

@@ -1,7 +1,7 @@
 #include "TBitBtn.h"
 
 #include "../events/Events.h"
-#include "TWinControl.h"
+#include "TForm.h"
 
 #include <QGuiApplication>
 #include <QIconEngine>
@@ -125,11 +125,13 @@ void TBitBtn::SetCaption(const std::string &caption)
 
 void TBitBtn::Clicked()
 {
-    if (kind_ == bkOK) {
-        SetWindowModalResult(mrOk);
+    // A button on no form has no window to tell.
+    TForm *form = FormOf(*this);
+    if (kind_ == bkOK && form != nullptr) {
+        form->SetModalResult(mrOk);
     }
-    if (kind_ == bkClose) {
-        CloseWindow();
+    if (kind_ == bkClose && form != nullptr) {
+        form->Close();
     }
     FireEvent(OnClick, this);
 }

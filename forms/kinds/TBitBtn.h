@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TControl.h"
+#include "TFormButton.h"
 
 #include <QPushButton>
 
@@ -21,7 +22,7 @@ enum TBitBtnKind {
 // which screen readers report, is left to the form (only the button Enter clicks carries it),
 // and Qt's auto-default handling is off: outside a dialog it clears the flag whenever the focus
 // leaves a button.
-class TBitBtn : public QPushButton, public TControl
+class TBitBtn : public QPushButton, public TControl, public TFormButton
 {
 public:
     explicit TBitBtn(TWinControl *parent);
@@ -31,7 +32,6 @@ public:
     void SetKind(TBitBtnKind kind);
     void SetCaption(const std::string &caption);
     std::string Caption() const { return text().toStdString(); }
-    bool IsButton() const override { return true; }
     bool IsDefaultButton() const override { return kind_ == bkOK; }
     bool IsCancelButton() const override { return cancel_; }
     void SetCancel(bool cancel) { cancel_ = cancel; }

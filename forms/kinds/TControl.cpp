@@ -96,17 +96,3 @@ void TControl::TextChanged(const QString &text)
         described_->setAccessibleDescription(describedPrefix_ + text);
     }
 }
-
-void TControl::SetWindowModalResult(TModalResult result)
-{
-    if (TControl *parent = Parent()) {
-        parent->SetWindowModalResult(result);
-    }
-}
-
-void TControl::CloseWindow()
-{
-    if (TControl *parent = Parent()) {
-        parent->CloseWindow();
-    }
-}

@@ -16,9 +16,6 @@ class QWidget;
 double DesignScale();
 int Scaled(int designPixels);
 
-// What a form ends with; a button of the OK kind sets it.
-enum TModalResult { mrNone = 0, mrOk = 1 };
-
 // What every control of a form has: its place in design pixels, relative to its parent's client
 // area, its tab order, font and colours. A control kind derives from its Qt widget and from this.
 class TControl : public TObject
@@ -47,17 +44,6 @@ public:
     TControl *Parent() const;
     QWidget &Widget() const { return widget_; }
 
-    // What the form's keys ask of a control (see TForm): a button is clicked by Enter while it
-    // has the focus and by its mnemonic letter, a default button also by Enter on a control
-    // that is no button. Only the button Enter clicks carries Qt's default flag, which screen
-    // readers report.
-    virtual bool IsButton() const { return false; }
-    virtual bool IsDefaultButton() const { return false; }
-    // A cancel button is clicked by Escape, wherever the focus is on its window.
-    virtual bool IsCancelButton() const { return false; }
-    virtual void Click() {}
-    virtual void SetClickedByEnter(bool) {}
-
 protected:
     // The widget is placed in placedIn, its parent's client area; none for a window.
     TControl(QWidget &widget, QWidget *placedIn, bool tabStop);
@@ -69,10 +55,6 @@ protected:
     void ApplyBoundsGrownTo(QSize needed);
     // Kinds with a text call this whenever it changes.
     void TextChanged(const QString &text);
-    // What a control asks of the window it is on. The window does it (see TForm); any other
-    // control passes it on to its parent, and a control on no window asks nobody.
-    virtual void SetWindowModalResult(TModalResult result);
-    virtual void CloseWindow();
 
 private:
     QWidget &widget_;

@@ -19,8 +19,9 @@
 
 TEdit::TEdit(TWinControl *parent) : QLineEdit(nullptr), TControl(*this, ClientOf(parent), true)
 {
-    // A box takes what is typed into it, not what is dropped on it: Qt would wait for a drop's
-    // data from its source twice, up to five seconds each, with the window frozen.
+    // A box takes what is typed into it, not what is dropped on it: Qt (6.4) would wait for a
+    // drop's data from its source twice, up to five seconds each, with the window frozen
+    // (e2e_xdoor, test_drop_without_data).
     setAcceptDrops(false);
     connect(this, &QLineEdit::textEdited, this, [this] { Edited(); });
     connect(this, &QLineEdit::textChanged, this,

@@ -25,9 +25,9 @@ public:
     // Where the caret is drawn, in the box's own coordinates.
     QRect CaretRect() const { return cursorRect(); }
 
-    // Qt keeps every edit for undo until the text is set; the box keeps no more than this many,
-    // so that with a bounded length it holds a bounded amount of memory, however long it is
-    // edited.
+    // Qt (6.4) keeps every edit for undo until the text is set; the box keeps no more than this
+    // many, so that with a bounded length it holds a bounded amount of memory, however long it
+    // is edited (tst_fills, rangeEditHoldsBoundedText).
     static constexpr int UndoLimit = 100;
 
     // What the box shows where the clipboard's owner does not answer a paste.

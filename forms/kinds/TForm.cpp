@@ -3,6 +3,7 @@
 #include "../events/Events.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -142,19 +143,64 @@ void TForm::Loaded()
     const QRect extent = client_->childrenRect();
     client_->setFixedSize(extent.right() + 1, extent.bottom() + 1);
 
+    // Qt puts a control made later at the end of the window's focus chain, so that it follows
+    // these in the order the later controls were made.
     const auto stops = TabStops();
     for (std::size_t i = 1; i < stops.size(); ++i) {
         QWidget::setTabOrder(&stops[i - 1]->Widget(), &stops[i]->Widget());
     }
-    // Screen readers name the button that carries Qt's default flag as the one Enter clicks.
-    TControl *enterButton = FirstDefaultButton();
-    for (TControl *control : AllControls()) {
-        if (control->IsButton()) {
-            control->SetClickedByEnter(control == enterButton);
-        }
-        control->Widget().installEventFilter(this);
-    }
+    JoinControls();
+    loaded_ = true;
     FireEvent(OnCreate, this);
+}
+
+void TForm::JoinControls()
+{
+    joinScheduled_ = false;
+    // Screen readers name the button that carries Qt's default flag as the one Enter clicks.
+    TFormButton *enterButton = FirstDefaultButton();
+    client_->installEventFilter(this);
+    for (TControl *control : AllControls()) {
+        if (auto *button = dynamic_cast<TFormButton *>(control)) {
+            button->SetClickedByEnter(button == enterButton);
+        }
+        QWidget &widget = control->Widget();
+        // Installing the same filter again keeps one.
+        widget.installEventFilter(this);
+        if (const auto *container = dynamic_cast<const TWinControl *>(control)) {
+            container->ClientWidget().installEventFilter(this);
+        }
+        // Qt shows a window's children with the window, but a child placed on a parent that
+        // is on screen already only when asked to; one that nobody has shown or hidden shows
+        // as it would have, had it been there when the form showed.
+        const QWidget *parent = widget.parentWidget();
+        if (!widget.testAttribute(Qt::WA_WState_ExplicitShowHide) && parent != nullptr &&
+            parent->isVisible()) {
+            widget.show();
+        }
+    }
+}
+
+void TForm::ChildPlaced(const QObject &child)
+{
+    // A widget of its own, such as a menu, is not placed on the form.
+    if (!loaded_ || joinScheduled_ || !child.isWidgetType() ||
+        static_cast<const QWidget &>(child).isWindow()) {
+        return;
+    }
+    // The child is not made yet: its control's constructor placed it.
+    joinScheduled_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { JoinControls(); }, Qt::QueuedConnection);
+}
+
+// Bars docked on the form become the form's own children.
+void TForm::childEvent(QChildEvent *event)
+{
+    QWidget::childEvent(event);
+    if (event->added()) {
+        ChildPlaced(*event->child());
+    }
 }
 
 void TForm::Show()
@@ -185,6 +231,10 @@ void TForm::showEvent(QShowEvent *event)
 // A key pressed on a control comes here first.
 bool TForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ChildAdded) {
+        ChildPlaced(*static_cast<QChildEvent *>(event)->child());
+        return false;
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) {
         return false;
     }
@@ -194,8 +244,12 @@ bool TForm::eventFilter(QObject *watched, QEvent *event)
 bool TForm::TakeFormKey(QWidget &receiver, QKeyEvent &event)
 {
     if (IsPlainEnter(event)) {
-        auto *button = dynamic_cast<TControl *>(&receiver);
-        if (button == nullptr || !button->IsButton()) {
+        // A box of several lines keeps Enter for itself.
+        if (receiver.inputMethodHints().testFlag(Qt::ImhMultiLine)) {
+            return false;
+        }
+        auto *button = dynamic_cast<TFormButton *>(&receiver);
+        if (button == nullptr) {
             button = FirstDefaultButton();
         }
         if (button != nullptr) {
@@ -205,7 +259,7 @@ bool TForm::TakeFormKey(QWidget &receiver, QKeyEvent &event)
         return true;
     }
     if (IsPlainEscape(event)) {
-        if (TControl *button = CancelButton()) {
+        if (TFormButton *button = CancelButton()) {
             button->Click();
             event.accept();
             return true;
@@ -232,7 +286,7 @@ void TForm::keyPressEvent(QKeyEvent *event)
         return;
     }
     const Qt::KeyboardModifiers modifiers = ModifiersBesidesKeypad(*event);
-    TControl *button = nullptr;
+    TFormButton *button = nullptr;
     if (event->text().size() == 1 && event->text().at(0).isLetterOrNumber() &&
         (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier) {
         button = ButtonWithMnemonic(event->text().at(0));
@@ -245,40 +299,53 @@ void TForm::keyPressEvent(QKeyEvent *event)
     button->Click();
 }
 
-TControl *TForm::FirstDefaultButton() const
+TFormButton *TForm::FirstDefaultButton() const
 {
     for (TControl *control : AllControls()) {
+        auto *button = dynamic_cast<TFormButton *>(control);
         const QWidget &widget = control->Widget();
         // A button that is also the cancel button is clicked by Enter only where it has the
         // focus: Enter on another control must not cancel.
-        if (control->IsDefaultButton() && !control->IsCancelButton() && widget.isEnabled() &&
-            widget.isVisibleTo(this)) {
-            return control;
+        if (button != nullptr && button->IsDefaultButton() && !button->IsCancelButton() &&
+            widget.isEnabled() && widget.isVisibleTo(this)) {
+            return button;
         }
     }
     return nullptr;
 }
 
-TControl *TForm::CancelButton() const
+TFormButton *TForm::CancelButton() const
 {
     for (TControl *control : AllControls()) {
-        if (control->IsCancelButton() && control->Widget().isEnabled() &&
+        auto *button = dynamic_cast<TFormButton *>(control);
+        if (button != nullptr && button->IsCancelButton() && control->Widget().isEnabled() &&
             control->Widget().isVisibleTo(this)) {
-            return control;
+            return button;
         }
     }
     return nullptr;
 }
 
-TControl *TForm::ButtonWithMnemonic(QChar letter) const
+TFormButton *TForm::ButtonWithMnemonic(QChar letter) const
 {
     const QKeySequence wanted(
         QKeyCombination(Qt::AltModifier, Qt::Key(letter.toUpper().unicode())));
     for (TControl *control : AllControls()) {
+        auto *button = dynamic_cast<TFormButton *>(control);
         const QWidget &widget = control->Widget();
-        if (control->IsButton() && widget.isEnabled() && widget.isVisible() &&
+        if (button != nullptr && widget.isEnabled() && widget.isVisible() &&
             QKeySequence::mnemonic(widget.property("text").toString()) == wanted) {
-            return control;
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+TForm *FormOf(const TControl &control)
+{
+    for (TControl *above = control.Parent(); above != nullptr; above = above->Parent()) {
+        if (auto *form = dynamic_cast<TForm *>(above)) {
+            return form;
         }
     }
     return nullptr;

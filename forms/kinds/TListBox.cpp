@@ -7,7 +7,6 @@
 #include <QEvent>
 #include <QStyledItemDelegate>
 
-#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -33,37 +32,17 @@ private:
 
 // The notice is scheduled with the first change the view has not been told of, so it comes once
 // per pass of the event loop however many lines a handler writes.
-void TListBoxStrings::Add(std::string line)
+void TListBoxStrings::Changing(bool clearing)
 {
-    const bool toldAll = ToldAll();
-    lines_.push_back(std::move(line));
-    if (toldAll) {
+    if (ToldAll()) {
         publish_.Schedule();
     }
-}
-
-void TListBoxStrings::Clear()
-{
-    const bool toldAll = ToldAll();
-    lines_.clear();
-    clearedSinceTold_ = true;
-    if (toldAll) {
-        publish_.Schedule();
-    }
+    clearedSinceTold_ = clearedSinceTold_ || clearing;
 }
 
 void TListBoxStrings::Publish()
 {
     publish_.TellNow();
-}
-
-const std::string &TListBoxStrings::Strings(int index) const
-{
-    if (index < 0 || index >= Count()) {
-        throw std::out_of_range("Listenindex außerhalb des gültigen Bereichs (" +
-                                std::to_string(index) + ")");
-    }
-    return lines_[static_cast<std::size_t>(index)];
 }
 
 void TListBoxStrings::TellView()
@@ -92,7 +71,7 @@ QVariant TListBoxStrings::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= Count()) {
         return {};
     }
-    return QString::fromStdString(lines_[static_cast<std::size_t>(index.row())]);
+    return QString::fromStdString(Strings(index.row()));
 }
 
 TListBox::TListBox(TWinControl *parent)
@@ -145,19 +124,7 @@ CopyText TListBox::SelectionText()
 
 CopyText TListBox::AllText()
 {
-    std::size_t length = 0;
-    for (int line = 0; line < items_.Count(); ++line) {
-        length += items_.Strings(line).size() + 1;
-    }
-    std::string text;
-    text.reserve(length);
-    for (int line = 0; line < items_.Count(); ++line) {
-        if (line > 0) {
-            text += '\n';
-        }
-        text += items_.Strings(line);
-    }
-    return {std::move(text)};
+    return {items_.Text()};
 }
 
 void TListBox::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)

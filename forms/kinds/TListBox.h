@@ -4,6 +4,7 @@
 #include "../views/CopyableView.h"
 #include "../views/ViewNotice.h"
 #include "TControl.h"
+#include "TStrings.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -16,14 +17,10 @@ class TWinControl;
 // The lines of a list box, kept as plain strings in one vector. The view is told of all changes
 // made since the last pass of the event loop at once, or earlier where Publish asks for it, and
 // only the lines it paints are turned into Qt strings.
-class TListBoxStrings : public QAbstractListModel
+class TListBoxStrings : public QAbstractListModel, public TStrings
 {
 public:
-    void Add(std::string line);
-    void Clear();
-    int Count() const { return static_cast<int>(lines_.size()); }
-    // Throws std::out_of_range for an index that is not a line.
-    const std::string &Strings(int index) const;
+    TListBoxStrings() : TStrings("Listenindex") {}
 
     // Tells the view now of changes not yet told.
     void Publish();
@@ -32,10 +29,10 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
+    void Changing(bool clearing) override;
     bool ToldAll() const { return !clearedSinceTold_ && Count() == rowsTold_; }
     void TellView();
 
-    std::vector<std::string> lines_;
     int rowsTold_ = 0;
     bool clearedSinceTold_ = false;
     ViewNotice publish_{[this] { TellView(); }};

@@ -3,43 +3,14 @@
 #include "TWinControl.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 
-#include <stdexcept>
+TMemoLines::TMemoLines(QPlainTextEdit &box) : TStrings("Zeilenindex"), box_(box) {}
 
-TMemoLines::TMemoLines(QPlainTextEdit &box) : box_(box) {}
-
-void TMemoLines::Add(std::string line)
+void TMemoLines::Changing(bool clearing)
 {
-    lines_.push_back(std::move(line));
+    clearedSinceGiven_ = clearedSinceGiven_ || clearing;
     publish_.Schedule();
-}
-
-void TMemoLines::Clear()
-{
-    lines_.clear();
-    clearedSinceGiven_ = true;
-    publish_.Schedule();
-}
-
-const std::string &TMemoLines::Strings(int index) const
-{
-    if (index < 0 || index >= Count()) {
-        throw std::out_of_range("Zeilenindex außerhalb des gültigen Bereichs (" +
-                                std::to_string(index) + ")");
-    }
-    return lines_[static_cast<std::size_t>(index)];
-}
-
-std::string TMemoLines::Text() const
-{
-    std::string text;
-    for (std::size_t line = 0; line < lines_.size(); ++line) {
-        if (line > 0) {
-            text += '\n';
-        }
-        text += lines_[line];
-    }
-    return text;
 }
 
 void TMemoLines::Publish()
@@ -54,17 +25,12 @@ void TMemoLines::TellBox()
         linesGiven_ = 0;
         clearedSinceGiven_ = false;
     }
-    if (linesGiven_ == lines_.size()) {
+    const auto count = static_cast<std::size_t>(Count());
+    if (linesGiven_ == count) {
         return;
     }
-    std::string added;
-    for (std::size_t line = linesGiven_; line < lines_.size(); ++line) {
-        if (line > linesGiven_) {
-            added += '\n';
-        }
-        added += lines_[line];
-    }
-    linesGiven_ = lines_.size();
+    const std::string added = TextFrom(linesGiven_);
+    linesGiven_ = count;
     box_.appendPlainText(QString::fromStdString(added));
     // Qt leaves the caret after the text added; reading starts at the first line, unless the
     // user has the caret somewhere already.
@@ -83,8 +49,6 @@ TMemo::TMemo(TWinControl *parent) : QPlainTextEdit(nullptr), TControl(*this, Cli
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // A control placed on a window already on screen shows only when asked to.
-    show();
 }
 
 // Input meets the lines written before it.
@@ -94,4 +58,14 @@ bool TMemo::event(QEvent *event)
         lines_.Publish();
     }
     return QPlainTextEdit::event(event);
+}
+
+// Enter is the box's, as in any box of several lines (see TForm); read-only, it does nothing
+// with it, and it goes on to no other control.
+void TMemo::keyPressEvent(QKeyEvent *event)
+{
+    QPlainTextEdit::keyPressEvent(event);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+    }
 }

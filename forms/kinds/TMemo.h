@@ -2,38 +2,30 @@
 
 #include "../views/ViewNotice.h"
 #include "TControl.h"
+#include "TStrings.h"
 
 #include <QPlainTextEdit>
 
 #include <string>
-#include <vector>
 
 class TWinControl;
 
 // The lines of a memo, kept as plain strings. The text box is given the lines added since the
 // last pass of the event loop in one piece, so a function that writes thousands of lines
 // costs one update of the box, not one per line.
-class TMemoLines
+class TMemoLines : public TStrings
 {
 public:
     explicit TMemoLines(QPlainTextEdit &box);
-
-    void Add(std::string line);
-    void Clear();
-    int Count() const { return static_cast<int>(lines_.size()); }
-    // Throws std::out_of_range for an index that is not a line.
-    const std::string &Strings(int index) const;
-    // Every line, separated by '\n'.
-    std::string Text() const;
 
     // Gives the box now what it has not been given yet.
     void Publish();
 
 private:
+    void Changing(bool clearing) override;
     void TellBox();
 
     QPlainTextEdit &box_;
-    std::vector<std::string> lines_;
     std::size_t linesGiven_ = 0;
     bool clearedSinceGiven_ = false;
     ViewNotice publish_{[this] { TellBox(); }};
@@ -50,6 +42,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     TMemoLines lines_{*this};

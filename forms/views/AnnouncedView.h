@@ -3,10 +3,11 @@
 #include <QAbstractItemView>
 
 // A list or grid view whose current cell and selection reach a screen reader through the
-// accessibility code (forms/accessibility), not through the view. Qt's own list and table views
-// tell of them by an index of their own scheme, which names no cell of the interface the
-// accessibility code gives the views, so a view of this kind tells nothing itself: without the
-// accessibility code installed it is silent; with it, the cells are announced by themselves.
+// accessibility code (forms/accessibility), not through the view. Qt's own (6.4) list and table
+// views tell of them by an index of their own scheme, which names no cell of the interface the
+// accessibility code gives the views (tst_view_announcements), so a view of this kind tells
+// nothing itself: without the accessibility code installed it is silent; with it, the cells are
+// announced by themselves.
 // What QAbstractItemView does for a selection or a new current cell stays.
 template <class View> class AnnouncedView : public View
 {

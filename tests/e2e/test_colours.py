@@ -23,6 +23,7 @@ sys.path.insert(0, HERE)
 
 from test_e2e import check, check_equal  # noqa: E402
 import runner  # noqa: E402
+import suite  # noqa: E402
 from xsession import Session, qt6ct_config  # noqa: E402
 
 # Imported once the session's buses exist: pyatspi connects when first imported.
@@ -102,13 +103,10 @@ def hex_of(rgb):
     return "#%02x%02x%02x" % rgb
 
 
-class Suite:
+class Suite(suite.Suite):
     def __init__(self, executable, artifacts):
-        self.executable = executable
-        self.artifacts = artifacts
-        self.session = Session(os.path.join(artifacts, "e2e-logs-colours"))
-        self.figures = []
-        self.run = None
+        super().__init__(executable, artifacts,
+                         Session(os.path.join(artifacts, "e2e-logs-colours")))
 
     def write_qt6ct_config(self, dark):
         """qt6ct's configuration, which it reads again when the file changes."""
@@ -229,9 +227,6 @@ class Suite:
         self.run.key("alt+c")
         check_equal(self.run.wait_exit(10), 0, "exit status after Alt+C")
 
-    def stop(self):
-        if self.run is not None:
-            self.run.stop()
 
 
 def main(argv):

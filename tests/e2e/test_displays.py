@@ -18,6 +18,7 @@ sys.path.insert(0, HERE)
 
 from test_e2e import TAB_ORDER, check, check_equal  # noqa: E402
 import runner  # noqa: E402
+import suite  # noqa: E402
 from xsession import KeyboardWaylandSession, Session, WaylandSession  # noqa: E402
 
 # Imported once the session's buses exist: pyatspi connects when first imported.
@@ -190,19 +191,9 @@ CASES = {
 DEADLINE_SECONDS = 100
 
 
-class Suite:
+class Suite(suite.Suite):
     def __init__(self, executable, session):
-        self.executable = executable
-        self.session = session
-        self.figures = []
-        self.run = None
-
-    def start_program(self):
-        self.run = program.Program(self.session, self.executable).start()
-        return self.run
-
-    def note(self, line):
-        self.figures.append(line)
+        super().__init__(executable, session=session)
 
 
 def main(argv):
@@ -222,11 +213,7 @@ def main(argv):
                        pyatspi.ROLE_TEXT, pyatspi.ROLE_LIST, pyatspi.ROLE_TABLE}
         return [(name, lambda: case(suite, parameter))]
 
-    def stop_program():
-        if suite.run is not None:
-            suite.run.stop()
-
-    return runner.run(suite.session, DEADLINE_SECONDS, cases, stop_program, suite.figures)
+    return runner.run(suite.session, DEADLINE_SECONDS, cases, suite.stop, suite.figures)
 
 
 if __name__ == "__main__":

@@ -16,6 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import runner  # noqa: E402
+import suite  # noqa: E402
 from xsession import Session, SessionError, chosen_desktop  # noqa: E402
 
 # Filled in by main() once the session's buses exist: pyatspi connects when first imported.
@@ -118,21 +119,12 @@ class Window:
         }
 
 
-class Suite:
+class Suite(suite.Suite):
     def __init__(self, executable, artifacts):
-        self.executable = executable
-        self.artifacts = artifacts
-        self.session = None
-        self.current = None  # the running program of the window tests
-        self.controls = None  # its controls
-        self.figures = []
+        super().__init__(executable, artifacts)
+        self.controls = None  # the controls of the running program the window tests share
 
     # -- programs -----------------------------------------------------------------------------
-
-    def stop(self):
-        """Ends what the tests left running; the session ends the rest."""
-        if self.current is not None:
-            self.current.stop()
 
     def start(self, accessible=True, name="feldoperationen"):
         return program.Program(self.session, self.executable, accessible, name).start()
@@ -140,14 +132,14 @@ class Suite:
     def window(self, fresh=False):
         """The program the window tests share; a new one when it has ended or, with fresh, when
         it has had input."""
-        if self.current is not None and (not self.current.running()
-                                         or (fresh and self.current.touched)):
-            self.current.stop()
-            self.current = None
-        if self.current is None:
-            self.current = self.start()
-            self.controls = Window(self.current)
-        return self.current, self.controls
+        if self.run is not None and (not self.run.running()
+                                         or (fresh and self.run.touched)):
+            self.run.stop()
+            self.run = None
+        if self.run is None:
+            self.run = self.start()
+            self.controls = Window(self.run)
+        return self.run, self.controls
 
     focus = staticmethod(focus_by_tab)
 
@@ -549,7 +541,7 @@ class Suite:
                 continue
             run.key("ctrl+q")
             status = run.wait_exit(10)
-            self.current = None
+            self.run = None
             if status != 0:
                 faults.append(f"{path!r}: exit status {status} after Ctrl+Q")
         check(not faults, "\n".join(faults))
@@ -580,7 +572,7 @@ class Suite:
             except subprocess.TimeoutExpired:
                 faults.append(f"{path!r}: the program still runs")
                 continue
-            self.current = None
+            self.run = None
             if status != 0:
                 faults.append(f"{path!r}: exit status {status}")
         check(not faults, "\n".join(faults))

@@ -19,6 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import runner  # noqa: E402
+import suite  # noqa: E402
 from test_e2e import check, check_equal  # noqa: E402
 from xsession import Session  # noqa: E402
 
@@ -62,22 +63,13 @@ class Draws:
         return values
 
 
-class Suite:
+class Suite(suite.Suite):
     def __init__(self, executable, artifacts, case, example):
-        self.executable = example if case != "seed" else executable
-        self.artifacts = artifacts
+        super().__init__(example if case != "seed" else executable, artifacts)
         self.case = case
-        self.session = None
-        self.run = None
-
-    def stop(self):
-        if self.run is not None:
-            self.run.stop()
 
     def start(self, args):
-        self.stop()
-        self.run = program.Program(self.session, self.executable, args=args).start()
-        find = self.run.find
+        find = self.start_program(args=args).find
         self.list = find(pyatspi.ROLE_LIST, "Feldelemente")
         self.table = find(pyatspi.ROLE_TABLE, "Position und Wert").queryTable()
         self.buttons = {node.name: node for node in self.run.nodes()

@@ -39,6 +39,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import runner  # noqa: E402
+import suite  # noqa: E402
 from xsession import Session, SessionError  # noqa: E402
 
 # Filled in once the session's buses exist: pyatspi (which program imports) connects when first
@@ -893,19 +894,17 @@ class Fuzzer:
             self.check_state(self.settled_state(), baseline=True)
 
 
-class Suite:
+class Suite(suite.Suite):
     def __init__(self, executable, artifacts, seed, seconds, calls, keep_going):
-        self.executable = executable
-        self.artifacts = artifacts
+        super().__init__(executable, artifacts,
+                         Session(os.path.join(artifacts, "e2e-fuzz-logs")))
         self.seed = seed
         self.seconds = seconds
         self.calls = calls
         self.keep_going = keep_going
         self.rng = random.Random(seed)
-        self.session = Session(os.path.join(artifacts, "e2e-fuzz-logs"))
         self.peer = None
         self.programs = []
-        self.figures = []
         self.slowest = []
         self.outcomes = {True: 0, False: 0}
         self.inputs = []

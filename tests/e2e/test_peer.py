@@ -22,6 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import runner  # noqa: E402
+import suite  # noqa: E402
 from test_e2e import check, check_equal  # noqa: E402
 from xsession import Session  # noqa: E402
 
@@ -38,20 +39,21 @@ GRANULARITIES = range(5)  # character, word, sentence, line, paragraph
 WALKED_OBJECTS_AT_MOST = 1000
 
 
-class Suite:
+class Suite(suite.Suite):
     def __init__(self, executable, artifacts):
-        self.executable = executable
-        self.artifacts = artifacts
-        self.session = None
-        self.run = None
+        super().__init__(executable, artifacts)
         self.peer = None
-        self.figures = []
 
     def start(self):
         if self.run is None or not self.run.running():
-            self.run = program.Program(self.session, self.executable).start()
-            self.peer = Peer(self.run)
+            self.peer = Peer(self.start_program())
         return self.run
+
+    def stop(self):
+        if self.peer is not None:
+            took, what = self.peer.slowest
+            self.figures.insert(0, f"slowest call: {took:.3f} s, {what}")
+        super().stop()
 
     def find(self, role, name=None):
         return self.run.find(role, name)
@@ -642,14 +644,7 @@ def main(argv):
                                                   peer.refused_with)
         return [(name, getattr(suite, name)) for name in selected]
 
-    def stop_program():
-        if suite.peer is not None:
-            took, what = suite.peer.slowest
-            suite.figures.insert(0, f"slowest call: {took:.3f} s, {what}")
-        if suite.run is not None:
-            suite.run.stop()
-
-    return runner.run(suite.session, DEADLINE_SECONDS, cases, stop_program, suite.figures)
+    return runner.run(suite.session, DEADLINE_SECONDS, cases, suite.stop, suite.figures)
 
 
 if __name__ == "__main__":

@@ -23,6 +23,7 @@ sys.path.insert(0, HERE)
 from orca_harness import german_locale  # noqa: E402
 from test_e2e import TAB_ORDER, check, check_equal, focus_by_tab  # noqa: E402
 import runner  # noqa: E402
+import suite  # noqa: E402
 from xsession import Session, SessionError, wait_for  # noqa: E402
 
 # Imported once the session's buses exist: pyatspi connects when first imported.
@@ -264,21 +265,10 @@ CASES = {f"{name}-{view}": (name, view) for name in SPREADSHEETS for view in ("l
 DEADLINE_SECONDS = 240
 
 
-class Suite:
+class Suite(suite.Suite):
     def __init__(self, executable, artifacts, session):
-        self.executable = executable
-        self.artifacts = artifacts
-        self.session = session
+        super().__init__(executable, artifacts, session)
         self.log_dir = session.log_dir
-        self.figures = []
-        self.run = None
-
-    def start_program(self):
-        self.run = program.Program(self.session, self.executable).start()
-        return self.run
-
-    def note(self, line):
-        self.figures.append(line)
 
 
 def main(argv):
@@ -296,11 +286,7 @@ def main(argv):
         pyatspi, program = atspi_module, program_module
         return [(name, lambda: case(suite, *CASES[name]))]
 
-    def stop_program():
-        if suite.run is not None:
-            suite.run.stop()
-
-    return runner.run(suite.session, DEADLINE_SECONDS, cases, stop_program, suite.figures)
+    return runner.run(suite.session, DEADLINE_SECONDS, cases, suite.stop, suite.figures)
 
 
 if __name__ == "__main__":

@@ -2,7 +2,7 @@
 // own accessible interfaces: text queries that answer at every offset, read-only edit
 // boxes that refuse writes, list and grid calls that take any row and column, and a grid whose
 // children are the cells on screen while every cell stays reachable.
-#include "TApplication.h"
+#include "Startup.h"
 #include "TEdit.h"
 #include "TForm.h"
 #include "TListBox.h"
@@ -102,11 +102,7 @@ class TestAccessibility : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        const TApplicationScope qt = Application->Initialize();
-        InstallAccessibleRoles();
-    }
+    void initTestCase() { const TApplicationScope qt = StartApplication(); }
 
     void editTextQueriesAnswerEverywhere_data();
     void editTextQueriesAnswerEverywhere();

@@ -1,7 +1,8 @@
 // The table that guards Qt's bridge to the accessibility bus: every row is the one that decides
 // some call to some object of the window's kinds, and a row for a member is found even where
 // another row of the same member takes other arguments.
-#include "TApplication.h"
+#include "OneOfEachKind.h"
+#include "Startup.h"
 #include "TBitBtn.h"
 #include "TEdit.h"
 #include "TForm.h"
@@ -10,7 +11,6 @@
 #include "TPanel.h"
 #include "TScrollBar.h"
 #include "TStringGrid.h"
-#include "accessibility/Accessibility.h"
 #include "accessibility/AccessibilityBusRules.h"
 
 #include <QAccessible>
@@ -18,8 +18,10 @@
 #include <QMenu>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,6 +86,172 @@ BusCall CallFor(const BusRule &rule, const QString &path)
     return {};
 }
 
+// A member of an AT-SPI interface as a screen reader calls it, with the D-Bus types of its
+// in-arguments (a property: the type a write carries), and whether it only reads. Members the
+// bridge itself never answers (Text.GetBoundedRanges, Value.SetCurrentValue,
+// Application.GetApplicationBusAddress) are left out: they are refused for every object.
+struct Member
+{
+    BusInterface interface;
+    CallKind call;
+    const char *name;
+    const char *signature;
+    bool reads;
+};
+
+constexpr bool reads = true;
+constexpr bool writes = false;
+
+constexpr Member members[] = {
+    {BusInterface::Accessible, CallKind::Get, "Name", "ss", reads},
+    {BusInterface::Accessible, CallKind::Get, "Description", "ss", reads},
+    {BusInterface::Accessible, CallKind::Get, "Parent", "ss", reads},
+    {BusInterface::Accessible, CallKind::Get, "ChildCount", "ss", reads},
+    {BusInterface::Accessible, CallKind::Method, "GetChildAtIndex", "i", reads},
+    {BusInterface::Accessible, CallKind::Method, "GetChildren", "", reads},
+    {BusInterface::Accessible, CallKind::Method, "GetIndexInParent", "", reads},
+    {BusInterface::Accessible, CallKind::Method, "GetRelationSet", "", reads},
+    {BusInterface::Accessible, CallKind::Method, "GetRole", "", reads},
+    {BusInterface::Accessible, CallKind::Method, "GetRoleName", "", reads},
+    {BusInterface::Accessible, CallKind::Method, "GetLocalizedRoleName", "", reads},
+    {BusInterface::Accessible, CallKind::Method, "GetState", "", reads},
+    {BusInterface::Accessible, CallKind::Method, "GetAttributes", "", reads},
+    {BusInterface::Accessible, CallKind::Method, "GetApplication", "", reads},
+    {BusInterface::Accessible, CallKind::Method, "GetInterfaces", "", reads},
+    {BusInterface::ApplicationRoot, CallKind::Get, "ToolkitName", "ss", reads},
+    {BusInterface::ApplicationRoot, CallKind::Get, "Version", "ss", reads},
+    {BusInterface::ApplicationRoot, CallKind::Get, "Id", "ss", reads},
+    {BusInterface::ApplicationRoot, CallKind::Set, "Id", "i", writes},
+    {BusInterface::ApplicationRoot, CallKind::Method, "GetLocale", "u", reads},
+    {BusInterface::Component, CallKind::Method, "Contains", "iiu", reads},
+    {BusInterface::Component, CallKind::Method, "GetAccessibleAtPoint", "iiu", reads},
+    {BusInterface::Component, CallKind::Method, "GetExtents", "u", reads},
+    {BusInterface::Component, CallKind::Method, "GetPosition", "u", reads},
+    {BusInterface::Component, CallKind::Method, "GetSize", "", reads},
+    {BusInterface::Component, CallKind::Method, "GetLayer", "", reads},
+    {BusInterface::Component, CallKind::Method, "GetMDIZOrder", "", reads},
+    {BusInterface::Component, CallKind::Method, "GetAlpha", "", reads},
+    {BusInterface::Component, CallKind::Method, "GrabFocus", "", writes},
+    {BusInterface::Component, CallKind::Method, "SetExtents", "iiiiu", writes},
+    {BusInterface::Component, CallKind::Method, "SetPosition", "iiu", writes},
+    {BusInterface::Component, CallKind::Method, "SetSize", "ii", writes},
+    {BusInterface::Action, CallKind::Get, "NActions", "ss", reads},
+    {BusInterface::Action, CallKind::Method, "GetActions", "", reads},
+    {BusInterface::Action, CallKind::Method, "GetName", "i", reads},
+    {BusInterface::Action, CallKind::Method, "GetDescription", "i", reads},
+    {BusInterface::Action, CallKind::Method, "GetKeyBinding", "i", reads},
+    {BusInterface::Action, CallKind::Method, "DoAction", "i", writes},
+    {BusInterface::Text, CallKind::Get, "CharacterCount", "ss", reads},
+    {BusInterface::Text, CallKind::Get, "CaretOffset", "ss", reads},
+    {BusInterface::Text, CallKind::Method, "GetText", "ii", reads},
+    {BusInterface::Text, CallKind::Method, "GetTextBeforeOffset", "iu", reads},
+    {BusInterface::Text, CallKind::Method, "GetTextAtOffset", "iu", reads},
+    {BusInterface::Text, CallKind::Method, "GetTextAfterOffset", "iu", reads},
+    {BusInterface::Text, CallKind::Method, "GetCharacterAtOffset", "i", reads},
+    {BusInterface::Text, CallKind::Method, "GetCharacterExtents", "iu", reads},
+    {BusInterface::Text, CallKind::Method, "GetRangeExtents", "iiu", reads},
+    {BusInterface::Text, CallKind::Method, "GetOffsetAtPoint", "iiu", reads},
+    {BusInterface::Text, CallKind::Method, "GetAttributes", "i", reads},
+    {BusInterface::Text, CallKind::Method, "GetAttributeValue", "is", reads},
+    {BusInterface::Text, CallKind::Method, "GetAttributeRun", "ib", reads},
+    {BusInterface::Text, CallKind::Method, "GetDefaultAttributes", "", reads},
+    {BusInterface::Text, CallKind::Method, "GetDefaultAttributeSet", "", reads},
+    {BusInterface::Text, CallKind::Method, "GetNSelections", "", reads},
+    {BusInterface::Text, CallKind::Method, "GetSelection", "i", reads},
+    {BusInterface::Text, CallKind::Method, "SetCaretOffset", "i", writes},
+    {BusInterface::Text, CallKind::Method, "AddSelection", "ii", writes},
+    {BusInterface::Text, CallKind::Method, "SetSelection", "iii", writes},
+    {BusInterface::Text, CallKind::Method, "RemoveSelection", "i", writes},
+    {BusInterface::EditableText, CallKind::Method, "SetTextContents", "s", writes},
+    {BusInterface::EditableText, CallKind::Method, "InsertText", "isi", writes},
+    {BusInterface::EditableText, CallKind::Method, "DeleteText", "ii", writes},
+    {BusInterface::EditableText, CallKind::Method, "CopyText", "ii", writes},
+    {BusInterface::EditableText, CallKind::Method, "CutText", "ii", writes},
+    {BusInterface::EditableText, CallKind::Method, "PasteText", "i", writes},
+    {BusInterface::Value, CallKind::Get, "CurrentValue", "ss", reads},
+    {BusInterface::Value, CallKind::Get, "MinimumValue", "ss", reads},
+    {BusInterface::Value, CallKind::Get, "MaximumValue", "ss", reads},
+    {BusInterface::Value, CallKind::Get, "MinimumIncrement", "ss", reads},
+    {BusInterface::Value, CallKind::Set, "CurrentValue", "d", writes},
+    {BusInterface::Table, CallKind::Get, "NRows", "ss", reads},
+    {BusInterface::Table, CallKind::Get, "NColumns", "ss", reads},
+    {BusInterface::Table, CallKind::Get, "NSelectedRows", "ss", reads},
+    {BusInterface::Table, CallKind::Get, "NSelectedColumns", "ss", reads},
+    {BusInterface::Table, CallKind::Get, "Caption", "ss", reads},
+    {BusInterface::Table, CallKind::Get, "Summary", "ss", reads},
+    {BusInterface::Table, CallKind::Method, "GetAccessibleAt", "ii", reads},
+    {BusInterface::Table, CallKind::Method, "GetIndexAt", "ii", reads},
+    {BusInterface::Table, CallKind::Method, "GetRowAtIndex", "i", reads},
+    {BusInterface::Table, CallKind::Method, "GetColumnAtIndex", "i", reads},
+    {BusInterface::Table, CallKind::Method, "GetRowColumnExtentsAtIndex", "i", reads},
+    {BusInterface::Table, CallKind::Method, "GetRowExtentAt", "ii", reads},
+    {BusInterface::Table, CallKind::Method, "GetColumnExtentAt", "ii", reads},
+    {BusInterface::Table, CallKind::Method, "GetRowDescription", "i", reads},
+    {BusInterface::Table, CallKind::Method, "GetColumnDescription", "i", reads},
+    {BusInterface::Table, CallKind::Method, "GetRowHeader", "i", reads},
+    {BusInterface::Table, CallKind::Method, "GetColumnHeader", "i", reads},
+    {BusInterface::Table, CallKind::Method, "GetSelectedRows", "", reads},
+    {BusInterface::Table, CallKind::Method, "GetSelectedColumns", "", reads},
+    {BusInterface::Table, CallKind::Method, "IsRowSelected", "i", reads},
+    {BusInterface::Table, CallKind::Method, "IsColumnSelected", "i", reads},
+    {BusInterface::Table, CallKind::Method, "IsSelected", "ii", reads},
+    {BusInterface::Table, CallKind::Method, "AddRowSelection", "i", writes},
+    {BusInterface::Table, CallKind::Method, "AddColumnSelection", "i", writes},
+    {BusInterface::Table, CallKind::Method, "RemoveRowSelection", "i", writes},
+    {BusInterface::Table, CallKind::Method, "RemoveColumnSelection", "i", writes},
+};
+
+// The interfaces an object claims, as the bridge's GetInterfaces lists them for an object of
+// the window's tree: every one is on screen.
+std::vector<BusInterface> ClaimedBy(QAccessibleInterface &object)
+{
+    std::vector<BusInterface> claimed{BusInterface::Accessible, BusInterface::Component};
+    if (object.actionInterface() != nullptr || object.valueInterface() != nullptr) {
+        claimed.push_back(BusInterface::Action);
+    }
+    if (object.textInterface() != nullptr) {
+        claimed.push_back(BusInterface::Text);
+    }
+    if (object.editableTextInterface() != nullptr) {
+        claimed.push_back(BusInterface::EditableText);
+    }
+    if (object.valueInterface() != nullptr) {
+        claimed.push_back(BusInterface::Value);
+    }
+    if (object.tableInterface() != nullptr) {
+        claimed.push_back(BusInterface::Table);
+    }
+    return claimed;
+}
+
+// The object and every object below it in the accessible tree.
+void CollectTree(QAccessibleInterface *object, std::vector<QAccessibleInterface *> &tree)
+{
+    tree.push_back(object);
+    for (int i = 0; i < object->childCount(); ++i) {
+        if (QAccessibleInterface *child = object->child(i)) {
+            CollectTree(child, tree);
+        }
+    }
+}
+
+const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
+
+QString PathOf(QAccessibleInterface *object)
+{
+    return accessibleObjectsPath + '/' + QString::number(QAccessible::uniqueId(object));
+}
+
+QString ObjectText(QAccessibleInterface *object)
+{
+    const QObject *own = object->object();
+    return QStringLiteral("%1 %2 (role %3)")
+        .arg(own != nullptr ? QLatin1String(own->metaObject()->className())
+                            : QLatin1String("a child"),
+             object->text(QAccessible::Name))
+        .arg(int(object->role()));
+}
+
 QString RowText(const BusRule &rule)
 {
     return QStringLiteral("%1.%2(%3) for kind %4, call kind %5")
@@ -99,13 +267,10 @@ class TestBusRules : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        const TApplicationScope qt = Application->Initialize();
-        InstallAccessibleRoles();
-    }
+    void initTestCase() { const TApplicationScope qt = StartApplication(); }
 
     void everyRowDecidesACall();
+    void everyClaimedInterfaceAnswered();
     void rowOfAnotherSignatureDoesNotHideTheRowThatFits();
 };
 
@@ -152,8 +317,9 @@ void TestBusRules::everyRowDecidesACall()
         QVERIFY(object != nullptr);
         paths << accessibleObjectsPath + '/' + QString::number(QAccessible::uniqueId(object));
     };
-    for (QWidget *widget : std::initializer_list<QWidget *>{&form, panel, edit, bar, button, list,
-                                                            grid, memo, &menu}) {
+    // A memo's scroll bar is one of Qt's own.
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             &form, panel, edit, bar, button, list, grid, memo, memo->verticalScrollBar(), &menu}) {
         addPath(QAccessible::queryAccessibleInterface(widget));
     }
     for (QWidget *view : std::initializer_list<QWidget *>{list, grid}) {
@@ -175,6 +341,58 @@ void TestBusRules::everyRowDecidesACall()
         QVERIFY2(rule.kind != ObjectKind::AnyPath || rule.check == ArgumentCheck::None,
                  qPrintable(RowText(rule)));
     }
+}
+
+// Every object of a window with one control of every kind (the kinds a function of one's own
+// can place), its children, a list's and a grid's cells among them: each member of each
+// interface it claims, called with arguments inside the object, finds a row, and a call that
+// only reads passes. A new kind, or a kind that claims a new interface, fails here until its
+// rows are written.
+void TestBusRules::everyClaimedInterfaceAnswered()
+{
+    TForm form;
+    form.SetBounds(0, 0, 500, 560);
+    auto *page = new TGroupBox(&form);
+    page->SetBounds(0, 0, 480, 500);
+    page->SetCaption("Ausgabeseite");
+    PlaceOneOfEachKind(*page, form);
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    // The application at the root path, then the window's tree.
+    QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
+    std::vector<QAccessibleInterface *> tree{application};
+    CollectTree(QAccessible::queryAccessibleInterface(&form), tree);
+    QVERIFY(tree.size() > 30);
+    QStringList faults;
+    for (QAccessibleInterface *object : tree) {
+        const bool atRoot = object == application;
+        const std::vector<BusInterface> claimed =
+            atRoot ? std::vector{BusInterface::Accessible, BusInterface::ApplicationRoot}
+                   : ClaimedBy(*object);
+        for (const Member &member : members) {
+            if (std::find(claimed.begin(), claimed.end(), member.interface) == claimed.end() ||
+                (QLatin1String(member.name) == QLatin1String("GetChildAtIndex") &&
+                 object->childCount() == 0)) {
+                continue;
+            }
+            const BusRule asRow{ObjectKind::Any, member.interface, member.call,
+                                member.name,     member.signature, ArgumentCheck::None};
+            const BusVerdict verdict =
+                JudgeBusCall(CallFor(asRow, atRoot ? rootPath : PathOf(object)));
+            // Every call finds the row that decides it; one that only reads passes.
+            if (verdict.rule == nullptr || (member.reads && verdict.refusal)) {
+                faults << QStringLiteral("%1: %2.%3(%4): %5")
+                              .arg(ObjectText(object), BusName(member.interface),
+                                   QLatin1String(member.name), QLatin1String(member.signature),
+                                   verdict.refusal->why);
+            }
+        }
+    }
+    for (const QString &fault : faults) {
+        qWarning("%s", qPrintable(fault));
+    }
+    QVERIFY2(faults.isEmpty(), "calls that find no row, or reads refused, are listed above");
 }
 
 void TestBusRules::rowOfAnotherSignatureDoesNotHideTheRowThatFits()

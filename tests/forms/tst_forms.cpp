@@ -1,8 +1,8 @@
 // The forms layer on its own: decimal text, the list and grid models, self-sizing texts, error
 // boxes for exceptions that escape a handler and a window that fits its screen.
 #include "ContrastRatio.h"
+#include "Startup.h"
 #include "SysUtils.h"
-#include "TApplication.h"
 #include "TBitBtn.h"
 #include "TForm.h"
 #include "TGroupBox.h"
@@ -11,7 +11,6 @@
 #include "TScrollBar.h"
 #include "TStaticText.h"
 #include "TStringGrid.h"
-#include "accessibility/Accessibility.h"
 #include "look/Contrast.h"
 #include "look/HighContrast.h"
 #include "platform/XSettings.h"
@@ -49,11 +48,7 @@ class TestForms : public QObject
 
 private slots:
     // Prepares Qt Test's running application object for the forms; the scope owns no Qt.
-    void initTestCase()
-    {
-        const TApplicationScope qt = Application->Initialize();
-        InstallAccessibleRoles();
-    }
+    void initTestCase() { const TApplicationScope qt = StartApplication(); }
 
     void intToStr_data();
     void intToStr();

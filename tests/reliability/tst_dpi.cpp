@@ -5,9 +5,8 @@
 //                             pixels) exceed the design at 96 dpi: the logical dpi / 96
 //   FELD_EXPECT_PIXEL_RATIO   device pixels per device-independent pixel
 //   FELD_DPI_SHOT             the screenshot's file name in FELD_ARTIFACTS
-#include "TApplication.h"
+#include "Startup.h"
 #include "Unit1.h"
-#include "accessibility/Accessibility.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -81,9 +80,7 @@ void TestDpi::initTestCase()
 {
     QVERIFY2(!std::isnan(layoutScale) && !std::isnan(pixelRatio),
              "FELD_EXPECT_LAYOUT_SCALE and FELD_EXPECT_PIXEL_RATIO must be numbers");
-    const TApplicationScope qt = Application->Initialize();
-    InstallAccessibleRoles();
-    Application->CreateForm(Form1);
+    const TApplicationScope qt = StartProgram(Form1);
     Form1->Show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
 

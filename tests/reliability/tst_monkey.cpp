@@ -437,9 +437,7 @@ void TestMonkey::randomActions()
 
     qtestHandler = qInstallMessageHandler(DropUnacceptedMouseWarnings);
 
-    const TApplicationScope qt = Application->Initialize();
-    InstallAccessibleRoles();
-    Application->CreateForm(Form1);
+    const TApplicationScope qt = StartProgram(Form1);
     // The fills draw from the seed too, so that a replay shows the same values.
     RandomSource.Seed(seed);
     Form1->Show();

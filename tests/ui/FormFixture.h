@@ -2,9 +2,8 @@
 
 // Starts the main window the way the program does, from the state the program has at load,
 // and tears it down after each test.
-#include "TApplication.h"
+#include "Startup.h"
 #include "Unit1.h"
-#include "accessibility/Accessibility.h"
 
 #include <QApplication>
 #include <QTest>
@@ -17,9 +16,7 @@ inline bool StartForm1()
 {
     Store = ArrayStore{};
     // Qt Test's application object runs already: the scope owns no Qt and ends nothing.
-    const TApplicationScope qt = Application->Initialize();
-    InstallAccessibleRoles();
-    Application->CreateForm(Form1);
+    const TApplicationScope qt = StartProgram(Form1);
     Form1->Show();
     return QTest::qWaitForWindowActive(Form1);
 }

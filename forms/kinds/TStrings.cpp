@@ -1,0 +1,42 @@
+#include "TStrings.h"
+
+#include <stdexcept>
+#include <utility>
+
+void TStrings::Add(std::string line)
+{
+    Changing(false);
+    lines_.push_back(std::move(line));
+}
+
+void TStrings::Clear()
+{
+    Changing(true);
+    lines_.clear();
+}
+
+const std::string &TStrings::Strings(int index) const
+{
+    if (index < 0 || index >= Count()) {
+        throw std::out_of_range(std::string(indexName_) + " außerhalb des gültigen Bereichs (" +
+                                std::to_string(index) + ")");
+    }
+    return lines_[static_cast<std::size_t>(index)];
+}
+
+std::string TStrings::TextFrom(std::size_t first) const
+{
+    std::size_t length = 0;
+    for (std::size_t line = first; line < lines_.size(); ++line) {
+        length += lines_[line].size() + 1;
+    }
+    std::string text;
+    text.reserve(length);
+    for (std::size_t line = first; line < lines_.size(); ++line) {
+        if (line > first) {
+            text += '\n';
+        }
+        text += lines_[line];
+    }
+    return text;
+}
