@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "Events.h"
 #include "Fonts.h"
+#include "Platform.h"
 #include "StartupMessages.h"
 #include "Translations.h"
 #include "XEventGuard.h"
@@ -63,9 +64,12 @@ TApplicationScope TApplication::Initialize(int &argc, char **argv, const TProgra
 {
     programName = program.name;
     std::unique_ptr<QApplication> qt;
+    bool styleGiven = false;
     if (QApplication::instance() == nullptr) {
+        ReachStartingConsole();
         const TCommandLine line = FollowCommandLine(argc, argv, program);
         seed_ = line.seed;
+        styleGiven = line.styleGiven;
         HoldStartupMessages(programName, line.platform, line.display);
         // On GNOME and its kin Qt's GTK platform theme starts GTK, whose own accessibility
         // bridge would put a second, empty application of this process on the accessibility
@@ -82,6 +86,7 @@ TApplicationScope TApplication::Initialize(int &argc, char **argv, const TProgra
         }
         QGuiApplication::setDesktopFileName(QStringLiteral("de.feldoperationen.Feldoperationen"));
     }
+    ChooseStyle(styleGiven);
     InstallFontSubstitutes();
     InstallQtGermanTexts(programName);
     GuardXEvents();
