@@ -85,6 +85,10 @@ cmake -S "$work/qtbase" -B "$work/build" -G Ninja "${qt_options[@]}" \
 cmake --build "$work/build" --parallel "$jobs" >"$work/build.log" 2>&1 ||
     { tail -n 40 "$work/build.log" >&2; exit 1; }
 cmake --install "$work/build" >/dev/null
+# Qt's German texts, which Debian's qt6-translations-l10n brings for every system: the Windows
+# Qt finds them in its own translations folder, as the tests' programs look for them there.
+mkdir -p "$prefix/translations"
+cp /usr/share/qt6/translations/qtbase_de.qm "$prefix/translations/"
 echo "$((SECONDS - started)) s with $jobs jobs" >"$prefix/.complete"
 rm -rf "$work"
 echo "Qt for Windows built in $((SECONDS - started)) s: $prefix" >&2

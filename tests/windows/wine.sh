@@ -16,9 +16,22 @@ windows_path() {
 }
 
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-export WINEPATH
-WINEPATH=$(windows_path "$qt/bin")
+# Without a console window Qt writes its messages, Qt Test's results among them, to the
+# debugger; this sends them to standard output and error.
+export QT_FORCE_STDERR_LOGGING=1
 export QT_QPA_FONTDIR
 QT_QPA_FONTDIR=$(windows_path /usr/share/fonts/truetype/liberation)
+# Wine keeps Linux's QT_ variables from Windows programs and passes WINEQT_NAME on as QT_NAME:
+# the tests' platform, scale and fonts reach the program that way.
+for name in $(compgen -e | grep '^QT_'); do
+    export "WINE$name=${!name}"
+done
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# The compiler's runtime DLLs: the C++ library, the stack protector's, the threads'.
+runtime=()
+for dll in libstdc++-6.dll libwinpthread-1.dll; do
+    runtime+=("$(windows_path "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=$dll)")")")
+done
+export WINEPATH
+WINEPATH="$(windows_path "$qt/bin");${runtime[0]};${runtime[1]}"
 exec wine "$@"
