@@ -37,11 +37,11 @@ if [ "$purpose" = test ]; then
 fi
 
 # The Windows program (scripts/windows.sh): Debian's MinGW-w64 for the cross build, Ninja,
-# dpkg-source for Qt's source package, zip; for its tests Wine on Xvfb, xdotool and xclip for the
-# real window under Wine, and pev's pesec to read the executables' hardening.
+# dpkg-source for Qt's source package, zip; for its tests Wine on Xvfb with openbox, xdotool and
+# xclip for the real window under Wine, and pev's pesec to read the executables' hardening.
 if [ "$purpose" = windows ]; then
     packages+=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev zip unzip wine wine64
-               xvfb xauth xdotool xclip x11-utils pev python3)
+               xvfb xauth openbox xdotool xclip x11-utils imagemagick pev python3)
 fi
 
 missing=()

@@ -29,4 +29,9 @@ echo "== tests, sanitizer build"
 ASAN_OPTIONS=detect_leaks=1 ctest --preset "${prefix}asan" --parallel "$jobs" --label-exclude 'e2e|memory|package'
 ctest --preset "${prefix}asan" --label-regex fuzz
 
+# The Windows program, cross-built against a Qt for Windows kept in a cache between runs, its
+# tests under Wine and its zip's program in a real window.
+echo "== Windows build, tests under Wine"
+bash scripts/windows.sh --test
+
 echo "== all tests passed in $((SECONDS - started)) s"
