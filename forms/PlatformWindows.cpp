@@ -3,7 +3,6 @@
 #include "CommandLine.h"
 #include "XClipboard.h"
 #include "XEventGuard.h"
-#include "accessibility/AccessibilityBusGuard.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -12,10 +11,9 @@
 
 #include <qt_windows.h>
 
-// What the parts that only Linux has are on Windows. There is no X server: no other client can
-// send the window events, and the clipboard is the program's once Qt has put the text there.
-// Screen readers reach the window through Qt's UI Automation bridge, which asks only the
-// accessible interfaces and needs no guard of its own.
+// What the X door and the X clipboard owner, which only Linux has, are on Windows. There is no
+// X server: no other client can send the window events, and the clipboard is the program's once
+// Qt has put the text there.
 
 void GuardXEvents() {}
 
@@ -33,8 +31,6 @@ bool CatchUpWithXServerTime()
 {
     return false;
 }
-
-void GuardAccessibilityBus() {}
 
 std::span<const QtOption> PlatformQtOptions()
 {

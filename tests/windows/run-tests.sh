@@ -33,7 +33,8 @@ done
 # inherited: the services Wine starts with its first program would otherwise hold that program's
 # output open, and CTest would wait for them.
 started=$SECONDS
-wineserver -p </dev/null >/dev/null 2>&1
+# (One may still run from an earlier run: then that one stays.)
+wineserver -p </dev/null >/dev/null 2>&1 || true
 wineboot -i </dev/null >/dev/null 2>&1
 echo "Wine prefix ready in $((SECONDS - started)) s"
 
@@ -50,7 +51,8 @@ for exe in "$program_folder"/*.exe; do
             failures=$((failures + 1))
         fi
     done
-    if ! x86_64-w64-mingw32-objdump -p "$exe" | grep -q 'Subsystem.*(Windows GUI)'; then
+    headers=$(x86_64-w64-mingw32-objdump -p "$exe")
+    if ! grep -q 'Subsystem.*(Windows GUI)' <<<"$headers"; then
         echo "FAIL: $(basename "$exe") is not a program of the window system"
         failures=$((failures + 1))
     fi
