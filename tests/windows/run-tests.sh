@@ -18,7 +18,9 @@ Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp </dev/null >"$work/xvfb.lo
 xvfb=$!
 export DISPLAY=:$display
 export WINEPREFIX=$PWD/build/$preset/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+openbox=
 cleanup() {
+    [ -z "$openbox" ] || kill "$openbox" 2>/dev/null || true
     wineserver -k 2>/dev/null || true
     kill "$xvfb" 2>/dev/null || true
     rm -rf "$work"
@@ -64,4 +66,6 @@ echo "== Windows: tests under Wine"
 ctest --preset "$preset" --parallel "$jobs"
 
 echo "== Windows: the zip's program in a real window under Wine"
+openbox </dev/null >"$work/openbox.log" 2>&1 &
+openbox=$!
 python3 tests/windows/wine_window.py "$program_folder" "$PWD/build/$preset/artifacts/wine-window"

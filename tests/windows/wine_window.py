@@ -123,7 +123,9 @@ def main():
     folder, artifacts = Path(sys.argv[1]), Path(sys.argv[2])
     artifacts.mkdir(parents=True, exist_ok=True)
     window = Window(folder / "feldoperationen-sortieren.exe", artifacts)
-    xdotool("windowactivate", "--sync", window.id)
+    # The window manager may still be starting.
+    wait_for("active window", lambda: subprocess.run(
+        ["xdotool", "windowactivate", "--sync", window.id], capture_output=True).returncode == 0)
     window.shot("start")
 
     # By keys: the count bar has the focus and starts at 100; Right makes it 101, Enter fills.
@@ -160,7 +162,6 @@ def main():
     print("Escape: the window stays as it was")
 
     # The close box, as the window manager sends it (Alt+F4 in openbox).
-    xdotool("windowactivate", "--sync", window.id)
     window.key("alt+F4")
     try:
         status = window.process.wait(timeout=DEADLINE)
@@ -174,4 +175,9 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    finally:
+        for leftover in running:
+            if leftover.poll() is None:
+                leftover.kill()
