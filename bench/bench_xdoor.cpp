@@ -9,7 +9,7 @@
 // Usage: bench_xdoor [--rounds=N] [--events=N]; needs the X display that DISPLAY names.
 #include "BenchSupport.h"
 
-#include "XEventGuard.h"
+#include "platform/XEventGuard.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Prints which file of forms/ (and forms/accessibility/) includes which, and the circles among
+"""Prints which file of forms/ (all its folders) includes which, and the circles among
 their file pairs: A.h with A.cpp is one pair, and a pair that includes a header of a second pair
 that includes, directly or through others, a header of the first lies on a circle. Exits 1 when
 there is a circle; the test forms_include_circles runs it.
@@ -20,8 +20,8 @@ def include_graph(forms):
     for path in files:
         included = []
         for name in INCLUDE.findall(path.read_text(encoding="utf-8")):
-            # As the compiler looks: beside the file first, then forms/ (the include folder).
-            for candidate in (path.parent / name, forms / name):
+            # As the compiler looks: beside the file first, then forms/kinds/ (the include folder).
+            for candidate in (path.parent / name, forms / "kinds" / name):
                 if candidate.is_file():
                     included.append(candidate.resolve().relative_to(forms.resolve()).as_posix())
                     break

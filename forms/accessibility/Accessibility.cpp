@@ -2,18 +2,18 @@
 
 #include "AccessibilityBusGuard.h"
 
+#include "../kinds/TEdit.h"
+#include "../kinds/TForm.h"
+#include "../kinds/TListBox.h"
+#include "../kinds/TPanel.h"
+#include "../kinds/TScrollBar.h"
+#include "../kinds/TStatusBar.h"
+#include "../kinds/TStringGrid.h"
 #include "AccessibleApplication.h"
 #include "AccessibleEdit.h"
 #include "AccessibleItemView.h"
 #include "AccessibleScrollBar.h"
 #include "PopupFocus.h"
-#include "TEdit.h"
-#include "TForm.h"
-#include "TListBox.h"
-#include "TPanel.h"
-#include "TScrollBar.h"
-#include "TStatusBar.h"
-#include "TStringGrid.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

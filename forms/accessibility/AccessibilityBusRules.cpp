@@ -1,9 +1,9 @@
 #include "AccessibilityBusRules.h"
 
+#include "../kinds/TMemo.h"
 #include "AccessibleEdit.h"
 #include "AccessibleItemView.h"
 #include "AccessibleScrollBar.h"
-#include "TMemo.h"
 
 #include <QAccessible>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "AccessibleEdit.h"
 
-#include "TEdit.h"
+#include "../kinds/TEdit.h"
 
 #include <QTextLayout>
 

@@ -10,9 +10,9 @@ source_dir=$1
 headers=$(cd "$source_dir/forms/accessibility" && ls -- *.h)
 pattern=$(printf '%s\n' $headers | sed 's/\./\\./g' | paste -sd'|')
 
-offenders=$(grep -lE "#include \"([^\"]*/)?($pattern)\"" \
-                "$source_dir"/forms/*.h "$source_dir"/forms/*.cpp "$source_dir"/ui/* \
-                2>/dev/null || true)
+offenders=$(find "$source_dir/forms" "$source_dir/ui" -path "$source_dir/forms/accessibility" -prune \
+                 -o -type f \( -name '*.h' -o -name '*.cpp' \) -print0 |
+             xargs -0 grep -lE "#include \"([^\"]*/)?($pattern)\"" || true)
 if [ -n "$offenders" ]; then
     echo "FAIL: these include the accessibility code:"
     echo "$offenders"

@@ -1,8 +1,6 @@
 // The forms layer on its own: decimal text, the list and grid models, self-sizing texts, error
 // boxes for exceptions that escape a handler and a window that fits its screen.
-#include "Contrast.h"
 #include "ContrastRatio.h"
-#include "Copying.h"
 #include "SysUtils.h"
 #include "TApplication.h"
 #include "TBitBtn.h"
@@ -14,6 +12,8 @@
 #include "TStaticText.h"
 #include "TStringGrid.h"
 #include "accessibility/Accessibility.h"
+#include "look/Contrast.h"
+#include "views/Copying.h"
 
 #include <QGuiApplication>
 #include <QImage>

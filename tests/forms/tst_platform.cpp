@@ -1,9 +1,9 @@
 // What differs between Linux and Windows, checked on the system the test is built for: the
 // options of Qt's platform plugin, the help's words, why Qt found no platform, and the style the
 // window starts with.
-#include "CommandLine.h"
-#include "Platform.h"
 #include "TApplication.h"
+#include "platform/CommandLine.h"
+#include "platform/Platform.h"
 
 #include <QApplication>
 #include <QStyle>

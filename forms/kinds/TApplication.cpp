@@ -1,12 +1,12 @@
 #include "TApplication.h"
 
-#include "CommandLine.h"
-#include "Events.h"
-#include "Fonts.h"
-#include "Platform.h"
-#include "StartupMessages.h"
-#include "Translations.h"
-#include "XEventGuard.h"
+#include "../events/Events.h"
+#include "../look/Fonts.h"
+#include "../platform/CommandLine.h"
+#include "../platform/Platform.h"
+#include "../platform/StartupMessages.h"
+#include "../platform/Translations.h"
+#include "../platform/XEventGuard.h"
 
 #include <QApplication>
 #include <QFile>

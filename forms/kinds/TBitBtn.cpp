@@ -1,6 +1,6 @@
 #include "TBitBtn.h"
 
-#include "Events.h"
+#include "../events/Events.h"
 #include "TWinControl.h"
 
 #include <QGuiApplication>

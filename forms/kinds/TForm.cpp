@@ -1,6 +1,6 @@
 #include "TForm.h"
 
-#include "Events.h"
+#include "../events/Events.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>

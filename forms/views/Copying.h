@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Events.h"
+#include "../events/Events.h"
 
 #include <QAbstractItemView>
 #include <QContextMenuEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "../views/ViewNotice.h"
 #include "TControl.h"
-#include "ViewNotice.h"
 
 #include <QPlainTextEdit>
 

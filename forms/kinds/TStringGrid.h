@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AnnouncedView.h"
-#include "Copying.h"
+#include "../views/AnnouncedView.h"
+#include "../views/Copying.h"
+#include "../views/ViewNotice.h"
 #include "TControl.h"
-#include "ViewNotice.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>

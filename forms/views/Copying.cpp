@@ -1,6 +1,6 @@
 #include "Copying.h"
 
-#include "XClipboard.h"
+#include "../platform/XClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

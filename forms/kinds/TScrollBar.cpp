@@ -1,6 +1,6 @@
 #include "TScrollBar.h"
 
-#include "Events.h"
+#include "../events/Events.h"
 #include "TWinControl.h"
 
 #include <QKeyEvent>

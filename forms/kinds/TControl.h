@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Colors.h"
-#include "Events.h"
-#include "Fonts.h"
+#include "../events/Events.h"
+#include "../look/Colors.h"
+#include "../look/Fonts.h"
 
 #include <QPointer>
 #include <QRect>
