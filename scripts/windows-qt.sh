@@ -74,7 +74,10 @@ fi
 work=$cache/build-$key
 rm -rf "$work"
 mkdir -p "$work"
-dpkg-source -x "$sources/qt6-base_$dsc_version.dsc" "$work/qtbase" >/dev/null
+# apt-get checked the files against Debian's signed lists; dpkg-source lacks the key for the
+# signature inside, which is all it warns of besides a patch it applies twice in an SQL driver.
+dpkg-source -x "$sources/qt6-base_$dsc_version.dsc" "$work/qtbase" >"$work/extract.log" 2>&1 ||
+    { cat "$work/extract.log" >&2; exit 1; }
 
 started=$SECONDS
 echo "Building Qt $upstream_version for Windows with $jobs jobs (about 30 min on 2 cores)" >&2
