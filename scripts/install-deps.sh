@@ -23,6 +23,8 @@ if [ "$purpose" = test ]; then
     packages+=(xclip wl-clipboard)
     # Another program on the X display, raw, for the tests of what it may send the window.
     packages+=(python3-xlib)
+    # Memcheck, for the copy paths: it sees invalid accesses inside Qt's libraries.
+    packages+=(valgrind)
     # The screen-reader tests: Orca speaking through speech-dispatcher and espeak-ng, and the
     # locale sources from which they compile de_DE.UTF-8 where it is missing.
     packages+=(orca speech-dispatcher speech-dispatcher-espeak-ng locales)

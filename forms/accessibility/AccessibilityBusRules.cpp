@@ -166,7 +166,9 @@ constexpr BusRule busRules[] = {
     {ObjectKind::Edit, EditableText, Method, "CopyText", "ii", None},
     // The bridge copies what it cuts before the box deletes it: only a range the box deletes.
     {ObjectKind::Edit, EditableText, Method, "CutText", "ii", TextRange},
-    {ObjectKind::Edit, EditableText, Method, "PasteText", "i", None},
+    // Not PasteText: the bridge reads the clipboard itself and waits for its owner, with the
+    // window frozen up to five seconds a request where the owner does not answer. A screen
+    // reader pastes with Ctrl+V, which waits for nobody.
 
     {ObjectKind::Any, Value, Get, "CurrentValue", "ss", None},
     {ObjectKind::Any, Value, Get, "MinimumValue", "ss", None},

@@ -89,7 +89,7 @@ TApplicationScope TApplication::Initialize(int &argc, char **argv, const TProgra
     ChooseStyle(styleGiven);
     InstallFontSubstitutes();
     InstallQtGermanTexts(programName);
-    GuardXEvents();
+    InstallXEventGuard();
     SetExceptionReporter([this](const std::string &message) { ShowException(message); });
     return TApplicationScope(std::move(qt));
 }

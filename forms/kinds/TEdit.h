@@ -30,11 +30,22 @@ public:
     // edited.
     static constexpr int UndoLimit = 100;
 
+    // What the box shows where the clipboard's owner does not answer a paste.
+    static std::string NotPastedMessage();
+
 protected:
     void changeEvent(QEvent *event) override;
+    // Ctrl+V (and Shift+Insert) and the middle button paste without waiting for the owner of
+    // the text: the box takes it when it comes.
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    // Qt's menu of the box asks the clipboard's owner whether it holds text before it opens,
+    // with the window frozen until it answers; this one, with the same items, does not.
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void KeepReadOutTextColour();
+    void PasteFrom(const char *selection);
     void Edited();
 
     int editsKept_ = 0;

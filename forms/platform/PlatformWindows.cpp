@@ -3,33 +3,43 @@
 #include "CommandLine.h"
 #include "XClipboard.h"
 #include "XEventGuard.h"
+#include "XSelectionRead.h"
 
 #include <QApplication>
+#include <QMetaObject>
 #include <QStyleFactory>
 
 #include <cstdio>
 
 #include <qt_windows.h>
 
-// What the X door and the X clipboard owner, which only Linux has, are on Windows. There is no
-// X server: no other client can send the window events, and the clipboard is the program's once
-// Qt has put the text there.
+// What the X door, the X clipboard owner and the X selection reader, which only Linux has, are
+// on Windows. There is no X server: no other client can send the window events, the clipboard
+// is the program's once Qt has put the text there, and Qt reads another program's clipboard
+// at once.
 
-void GuardXEvents() {}
-
-xcb_connection_t *QtXcbConnection()
-{
-    return nullptr;
-}
+void InstallXEventGuard() {}
 
 bool OwnsXClipboard()
 {
     return true;
 }
 
-bool CatchUpWithXServerTime()
+void AfterCatchingUpWithXServerTime(QObject &context, std::function<void(bool)> done)
+{
+    QMetaObject::invokeMethod(
+        &context, [done = std::move(done)] { done(false); }, Qt::QueuedConnection);
+}
+
+bool ReadXSelectionText(QObject & /*context*/, const char * /*selection*/,
+                        std::function<void(SelectionRead, const QString &)> /*done*/)
 {
     return false;
+}
+
+std::optional<bool> XSelectionHasOwner(const char * /*selection*/)
+{
+    return std::nullopt;
 }
 
 std::span<const QtOption> PlatformQtOptions()

@@ -162,10 +162,6 @@ bool CopyToClipboard(const std::string &text)
         return false;
     }
     QGuiApplication::clipboard()->setMimeData(CopiedData(text));
-    // Where the X server refused Qt's time, once more with the server's own.
-    if (!OwnsXClipboard() && CatchUpWithXServerTime()) {
-        QGuiApplication::clipboard()->setMimeData(CopiedData(text));
-    }
     return OwnsXClipboard();
 }
 
@@ -192,14 +188,26 @@ void CopySource::Copy(const CopyText &copy)
     if (copy.text.empty()) {
         return;
     }
-    // The control this source is part of.
-    auto *view = dynamic_cast<QWidget *>(this);
     if (CopyToClipboard(copy.text)) {
         FireEvent(OnCopy, dynamic_cast<TObject *>(this), CopyMessage(copy));
         return;
     }
-    // A copy that did not happen must not look like one that did: shown at the view, and told
-    // to a screen reader as a copy is.
+    // Where the X server refused Qt's time: once more when Qt has the server's. The copy goes
+    // on from the event loop, when the server's answer has come.
+    AfterCatchingUpWithXServerTime(*dynamic_cast<QWidget *>(this), [this, copy](bool caughtUp) {
+        if (caughtUp && CopyToClipboard(copy.text)) {
+            FireEvent(OnCopy, dynamic_cast<TObject *>(this), CopyMessage(copy));
+        } else {
+            TellNotCopied();
+        }
+    });
+}
+
+// A copy that did not happen must not look like one that did: shown at the view, and told to a
+// screen reader as a copy is.
+void CopySource::TellNotCopied()
+{
+    auto *view = dynamic_cast<QWidget *>(this);
     const std::string message = NotCopiedMessage();
     QToolTip::showText(view->mapToGlobal(view->rect().center()), QString::fromStdString(message),
                        view);

@@ -36,9 +36,8 @@ protected:
 // (it reads no RTF, and asks how to split plain text). Editors take the plain text.
 QMimeData *CopiedData(const std::string &text);
 
-// Puts text on the clipboard in all its forms; where the X server refused Qt's time, once more
-// with the server's own. False where the clipboard does not hold it then; empty text leaves the
-// clipboard as it is and gives false.
+// Puts text on the clipboard in all its forms. False where the clipboard does not hold it then
+// (the X server refused Qt's time); empty text leaves the clipboard as it is and gives false.
 bool CopyToClipboard(const std::string &text);
 
 // What a screen reader tells of a copy: "1 Wert kopiert." for a single cell, else the lines
@@ -56,13 +55,17 @@ public:
 
     // Puts the copy on the clipboard and fires OnCopy with its message, or, where the clipboard
     // could not be had, shows NotCopiedMessage at the view and fires OnCopy with that; an empty
-    // copy does neither.
+    // copy does neither. Where the X server refused Qt's time, the copy is made again once Qt
+    // has the server's, from the event loop: OnCopy fires then.
     void Copy(const CopyText &copy);
     // What "Alle kopieren" does.
     void CopyAll() { Copy(AllText()); }
 
 protected:
     ~CopySource() = default;
+
+private:
+    void TellNotCopied();
 };
 
 // True for Ctrl+C and for the Menu key, after doing what they ask of the view. (Shift+F10 asks

@@ -99,6 +99,7 @@ class Program:
         self.app = None
         self.window = None
         self.touched = False  # set by every input sent to the window
+        self.start_seconds = 20  # for each step of the start: longer under valgrind
 
     # -- life cycle ---------------------------------------------------------------------------
 
@@ -111,12 +112,14 @@ class Program:
         # found on the accessibility bus alone, and the compositor decides what is active.
         on_x = self.session.SESSION_TYPE == "x11"
         if on_x:
-            self.window_id = wait_until(self._find_window, 20, "the program's window")
+            self.window_id = wait_until(self._find_window, self.start_seconds,
+                                        "the program's window")
             self.session.xdotool("windowactivate", "--sync", self.window_id)
         if self.accessible:
-            self.app = wait_until(self._find_application, 20,
+            self.app = wait_until(self._find_application, self.start_seconds,
                                   "the program on the accessibility bus")
-            self.window = wait_until(self._find_frame, 20, "the window in the accessible tree")
+            self.window = wait_until(self._find_frame, self.start_seconds,
+                                     "the window in the accessible tree")
             if on_x:
                 wait_until(lambda: pyatspi.STATE_ACTIVE in states(self.window), 10,
                            "the window to become active")

@@ -15,6 +15,7 @@ program. Prints "N passed, N failed" last; exits 0 only when all passed.
 import os
 import random
 import shlex
+import shutil
 import subprocess
 import sys
 import time
@@ -33,6 +34,16 @@ HOUR_MS = 3_600_000
 ANSWER_SECONDS = 2.0
 BLOCKED_SECONDS = 0.2
 FOREIGN_TEXT = "fremder Text"
+NOT_PASTED = "Nicht eingef\u00fcgt: das Programm mit der Zwischenablage antwortet nicht"
+# Each step of a start under valgrind, and its end, take this long at most.
+VALGRIND_START_SECONDS = 120
+
+
+def busy_wait(seconds):
+    """Waits a fraction of a millisecond, which sleep does not keep to."""
+    until = time.perf_counter() + seconds
+    while time.perf_counter() < until:
+        pass
 
 
 def sanitizer_report(log):
@@ -89,6 +100,34 @@ class Suite(test_e2e.Suite):
         run.key("Menu", "a")
         run.settle()
 
+    def copy_all_by_the_bus(self, run, view):
+        """Opens the view's context menu by key, lets another program copy, and then chooses
+        "Alle kopieren" by its accessible action, as a screen reader may: no X event comes with
+        the choice, so Qt's time is older than the other program's copy."""
+        self.focus(run, view)
+        run.key("Menu")
+        item = program.wait_until(
+            lambda: next((node for node in run.nodes(run.app)
+                          if node.getRole() == pyatspi.ROLE_MENU_ITEM
+                          and node.name == "Alle kopieren"), None), 10, "the context menu")
+        action = item.queryAction()
+        self.x_peer().own("CLIPBOARD")
+        check(action.doAction(0), "the action of Alle kopieren")
+        run.settle()
+        # The action chooses the item and leaves the menu open, as Qt's menus do; Escape
+        # closes it, and does nothing in the window.
+        run.key("Escape")
+        run.settle()
+
+    @staticmethod
+    def shows(run, text):
+        """Whether an accessible of the program, a notice among them, has the text as its name.
+        A notice that goes while it is looked for counts as not shown."""
+        try:
+            return any(node.name == text for node in run.nodes(run.app))
+        except Exception:  # an accessible gone in the middle of the walk
+            return False
+
     def answer_seconds(self, run):
         """How long a read of the window's name over the accessibility bus takes now."""
         started = time.monotonic()
@@ -117,6 +156,130 @@ class Suite(test_e2e.Suite):
             check_equal(self.clipboard_text(), expected, f"the clipboard after Alle kopieren "
                         f"from the {view[0]}")
 
+    def test_copy_after_clipboard_requests_stamped_ahead(self):
+        """While the program owns the clipboard, another program asks for it with times ahead of
+        the server's clock (10 s, an hour, a day, just past half the clock's circle, the clock's
+        end): those up to a day ahead are answered as refused, and afterwards "Alle kopieren" from
+        the list and from the table still takes the clipboard back from another program; the
+        program ends with status 0."""
+        run, w = self.window(fresh=True)
+        list_text, table_text = self.filled(run, w)
+        self.copy_all_by_keys(run, TAB_ORDER[7])
+        peer = self.x_peer()
+        now = peer.server_time()
+        for ahead in (10_000, HOUR_MS, 24 * HOUR_MS, 2**31 + 5, 2**32 - 1 - now):
+            answer = peer.convert("CLIPBOARD", "TARGETS", "FELD_TARGETS", (now + ahead) % 2**32)
+            check(run.running(), f"the program ended after a request {ahead} ms ahead")
+            if ahead <= 24 * HOUR_MS:
+                check_equal(answer, 0, f"the answer to a request {ahead} ms ahead")
+        for view, expected in ((TAB_ORDER[7], list_text), (TAB_ORDER[12], table_text)):
+            self.take_clipboard()
+            self.copy_all_by_keys(run, view)
+            check_equal(self.clipboard_text(), expected, f"the clipboard after Alle kopieren "
+                        f"from the {view[0]}")
+        run.key("ctrl+q")
+        check_equal(run.wait_exit(), 0, "the exit status after Ctrl+Q")
+
+    def test_copy_by_the_bus_after_another_program_copied(self):
+        """ "Alle kopieren" chosen by its accessible action after another program copied since
+        the last X event the program had: the server refuses Qt's time, the copy is made again
+        with the server's, and the clipboard holds the list's text."""
+        run, w = self.window(fresh=True)
+        list_text, _ = self.filled(run, w)
+        self.copy_all_by_the_bus(run, TAB_ORDER[7])
+        program.wait_until(lambda: self.clipboard_text() == list_text, 5,
+                           "Alle kopieren to reach the clipboard")
+
+    def test_flood_of_refused_events_keeps_the_bus_answered(self):
+        """Twice 100,000 sent events the guard refuses (stamped an hour ahead, a focus that is
+        not there, a place the window is not at, messages nobody speaks, notices only the server
+        gives): after each flood the window answers the accessibility bus within ANSWER_SECONDS,
+        and it still fills on Enter afterwards."""
+        run, w = self.window(fresh=True)
+        peer = self.x_peer()
+        window = int(run.window_id)
+        now = peer.server_time()
+        ahead = ((now + HOUR_MS) % 2**32).to_bytes(4, "little")
+        wid = window.to_bytes(4, "little")
+        kinds = [
+            bytes([28, 0, 0, 0]) + wid + peer.atom("WM_NAME").to_bytes(4, "little") + ahead,
+            bytes([6, 0, 0, 0]) + ahead + peer.root.id.to_bytes(4, "little") + wid,
+            bytes([2, 255, 0, 0]) + ahead + peer.root.id.to_bytes(4, "little") + wid,
+            bytes([9, 0, 0, 0]) + wid,  # FocusIn where the focus is not
+            bytes([22, 0, 0, 0]) + wid + wid + bytes(4) + (5).to_bytes(2, "little") * 2
+            + (7).to_bytes(2, "little") * 2,  # ConfigureNotify, a place the window is not at
+            bytes([33, 32, 0, 0]) + wid + peer.atom("FELD_NOBODY_SPEAKS").to_bytes(4, "little"),
+            bytes([19, 0, 0, 0]) + wid + wid,  # MapNotify
+        ]
+        import xpeer
+        flood = xpeer.Flood(self.session.display)
+        slowest = 0.0
+        try:
+            for _ in range(2):
+                flood.send(window, kinds, 100_000)
+                took = self.answer_seconds(run)
+                slowest = max(slowest, took)
+                check(took <= ANSWER_SECONDS, f"the window's name read after {took:.2f} s")
+        finally:
+            flood.close()
+        self.figures.append(f"floods of 100,000 refused events: slowest answer {slowest:.3f} s")
+        self.focus(run, TAB_ORDER[0])
+        run.key("Return")
+        self.wait_for_fill(run, w, "Zufallszahlen", 10)
+
+    def test_paste_from_an_owner_that_never_answers(self):
+        """Ctrl+V in Edit3 while another program owns the clipboard and answers nothing: the
+        window answers the accessibility bus at once meanwhile, gives up after half a second
+        with its notice at the box, keeps the box's text, and a key typed after Ctrl+V is typed
+        at once, not replayed later; the same from Einfügen in the box's context menu, which
+        opens at once; PasteText over the accessibility bus is refused at once."""
+        run, w = self.window(fresh=True)
+        before = program.text_of(w.range_edit)
+        peer = self.x_peer()
+        peer.own("CLIPBOARD")
+        self.focus(run, TAB_ORDER[9])
+        run.key("End", "ctrl+v")
+        took = self.answer_seconds(run)
+        check(took <= ANSWER_SECONDS, f"the window's name read {took:.2f} s after Ctrl+V")
+        notice_shown = lambda: self.shows(run, NOT_PASTED)
+        program.wait_until(notice_shown, 5, "the notice that nothing was pasted")
+        check_equal(program.text_of(w.range_edit), before, "Edit3 after the paste gave up")
+        # The box's context menu opens at once (the key takes the notice away), and its
+        # Einfügen, the first item Down reaches with nothing to undo or select, gives up as
+        # Ctrl+V does.
+        run.key("Menu")
+        took = self.answer_seconds(run)
+        check(took <= ANSWER_SECONDS, f"the window's name read {took:.2f} s after the menu key")
+        program.wait_until(lambda: not notice_shown(), 5, "the notice to go with a key")
+        run.key("Down", "Return")
+        program.wait_until(notice_shown, 5, "the notice after Einfügen from the menu")
+        check_equal(program.text_of(w.range_edit), before, "Edit3 after the menu's paste")
+        run.key("BackSpace")
+        program.wait_until(lambda: program.text_of(w.range_edit) == before[:-1], 5,
+                           "Backspace after the paste to take effect")
+        # A paste asked for over the accessibility bus is refused, not waited for.
+        started = time.monotonic()
+        try:
+            w.range_edit.queryEditableText().pasteText(0)
+        except Exception:  # the refusal, a D-Bus error
+            pass
+        took = time.monotonic() - started
+        check(took <= ANSWER_SECONDS, f"PasteText over the bus answered after {took:.2f} s")
+        check_equal(program.text_of(w.range_edit), before[:-1], "Edit3 after PasteText")
+
+    def test_paste_in_pieces_from_a_slow_owner(self):
+        """Ctrl+V in Edit3 with all its text selected, from an owner that sends 1 MB of digits
+        in pieces of 64 KiB (INCR): the box holds the first five, as many as it takes."""
+        run, w = self.window(fresh=True)
+        peer = self.x_peer()
+        peer.own("CLIPBOARD")
+        self.focus(run, TAB_ORDER[9])
+        run.key("ctrl+a", "ctrl+v")
+        pieces = peer.serve_in_pieces("7" * 1_000_000)
+        program.wait_until(lambda: program.text_of(w.range_edit) == "77777", 10,
+                           "the pasted digits in Edit3")
+        self.figures.append(f"paste in pieces: 1 MB in {pieces} pieces")
+
     def test_drop_without_data(self):
         """A drag onto Edit3 whose source never sends the data, and its drop: the window answers
         the bus at once, is refused by the status it sends or by none, and Edit3 keeps its
@@ -139,26 +302,43 @@ class Suite(test_e2e.Suite):
         self.figures.append(f"drop without data: answered {took:.3f} s after it, "
                             f"{time.monotonic() - started:.1f} s until idle")
 
-    def test_clipboard_request_with_half_a_pair(self):
-        """Another program asks for the clipboard as MULTIPLE with a list of one, three and
-        five atoms in its property, no whole pairs of target and property: each request is
-        answered as refused, the program runs on (in the sanitizer build: without a report of
-        a write past a heap block) and the clipboard still holds the copy."""
+    def test_clipboard_requests_as_multiple(self):
+        """Another program asks for the clipboard as MULTIPLE (several targets at once): with a
+        list of one, three and five atoms in its property, no whole pairs of target and
+        property, and 300 times with one whole pair that it replaces 0 to 500 microseconds later
+        with three atoms or with 20,001. Each request is answered as refused; the program runs
+        on, in the sanitizer build without a report, still holds the copy and ends with status
+        0."""
         run, w = self.window(fresh=True)
         list_text, _ = self.filled(run, w)
         self.copy_all_by_keys(run, TAB_ORDER[7])
         log = os.path.join(self.session.log_dir, "feldoperationen.log")
         start = os.path.getsize(log)
         peer = self.x_peer()
+        utf8 = peer.atom("UTF8_STRING")
         for atoms in (1, 3, 5):
-            peer.set_property("FELD_PAIRS", "ATOM_PAIR", 32, [peer.atom("UTF8_STRING")] * atoms)
+            peer.set_property("FELD_PAIRS", "ATOM_PAIR", 32, [utf8] * atoms)
             answer = peer.convert("CLIPBOARD", "MULTIPLE", "FELD_PAIRS")
             check(run.running(), f"the program ended after a list of {atoms} atoms")
             check_equal(answer, 0, f"the answer's property to a list of {atoms} atoms")
+        rng = random.Random(27)
+        pair = [utf8, peer.atom("FELD_PAIR_PROPERTY")]
+        for attempt in range(300):
+            peer.set_property("FELD_PAIRS", "ATOM_PAIR", 32, pair)
+            pause = rng.uniform(0, 0.0005)
+            replaced = [utf8] * rng.choice([3, 20_001])
+            peer.convert("CLIPBOARD", "MULTIPLE", "FELD_PAIRS", wait=0,
+                         then=lambda: (busy_wait(pause), peer.set_property(
+                             "FELD_PAIRS", "ATOM_PAIR", 32, replaced)))
+            answer = peer.wait_for_answer("CLIPBOARD", 2.0)
+            check(run.running(), f"the program ended in try {attempt}")
+            check_equal(answer, 0, f"the answer's property in try {attempt}")
         with open(log, "rb") as output:
             output.seek(start)
             check(not sanitizer_report(output.read()), "the sanitizer's report")
         check_equal(self.clipboard_text(), list_text, "the clipboard")
+        run.key("ctrl+q")
+        check_equal(run.wait_exit(), 0, "the exit status after Ctrl+Q")
 
     def test_drag_naming_our_window_as_its_source(self):
         """An XdndEnter and XdndLeave whose source is the program's own window: the window
@@ -210,6 +390,60 @@ class Suite(test_e2e.Suite):
         check_equal(run.wait_exit(), 0, "the exit status after WM_DELETE_WINDOW")
 
 
+    def test_copy_paths_under_valgrind(self):
+        """The program under valgrind's memcheck: "Alle kopieren" by keys from the list and the
+        table, after another program took the clipboard, and again after clipboard requests
+        stamped ahead of the server's clock, then by the bus, which takes the clipboard a second
+        time; Ctrl+V in Edit3 from an owner that never answers and from one that sends 1 MB in
+        pieces; memcheck finds no invalid read, write or free, and the program ends with status
+        0."""
+        log = os.path.join(self.session.log_dir, "valgrind.log")
+        run = program.Program(self.session, shutil.which("valgrind") or "valgrind",
+                              name="feldoperationen-valgrind",
+                              args=[f"--log-file={log}", self.executable])
+        run.start_seconds = VALGRIND_START_SECONDS
+        run.start()
+        status = fault = None
+        try:
+            w = test_e2e.Window(run)
+            list_text, table_text = self.filled(run, w)
+            peer = self.x_peer()
+            for ahead in (0, HOUR_MS):
+                if ahead:
+                    peer.convert("CLIPBOARD", "TARGETS", "FELD_TARGETS",
+                                 (peer.server_time() + ahead) % 2**32, wait=10)
+                for view, expected in ((TAB_ORDER[7], list_text), (TAB_ORDER[12], table_text)):
+                    self.take_clipboard()
+                    self.copy_all_by_keys(run, view)
+                    program.wait_until(lambda: self.clipboard_text() == expected, 20,
+                                       f"Alle kopieren from the {view[0]} to reach the clipboard")
+            self.copy_all_by_the_bus(run, TAB_ORDER[7])
+            program.wait_until(lambda: self.clipboard_text() == list_text, 20,
+                               "Alle kopieren by the bus to reach the clipboard")
+            peer.own("CLIPBOARD")
+            self.focus(run, TAB_ORDER[9])
+            run.key("ctrl+v")
+            program.wait_until(lambda: self.shows(run, NOT_PASTED), 20,
+                               "the notice that nothing was pasted")
+            peer.forget_events()  # the request that was never answered
+            run.key("ctrl+a", "ctrl+v")
+            peer.serve_in_pieces("7" * 1_000_000, wait=60)
+            program.wait_until(lambda: program.text_of(w.range_edit) == "77777", 20,
+                               "the pasted digits in Edit3")
+            run.key("ctrl+q")
+            status = run.wait_exit(timeout=VALGRIND_START_SECONDS)
+        except Exception as error:  # told after what memcheck saw, which is the likelier cause
+            fault = error
+        finally:
+            run.stop()
+        with open(log, errors="replace") as report:
+            errors = [line.strip() for line in report if "Invalid " in line or "Mismatched" in line]
+        check_equal(errors, [], "memcheck's reports of invalid accesses")
+        if fault is not None:
+            raise fault
+        check_equal(status, 0, "the exit status after Ctrl+Q under valgrind")
+
+
 # -- the fuzzer ---------------------------------------------------------------------------------
 
 # Events in a batch; the program's checks come after each batch.
@@ -235,8 +469,9 @@ XDND_TYPES = ["text/plain", "text/plain;charset=utf-8", "UTF8_STRING", "text/uri
 
 class XFuzzer:
     """Seeded batches of what another X client can send: sent events of every core type and of
-    extensions, client messages of every format, selection requests with odd targets and
-    properties, XDND sequences whose data never or late comes. Each batch is drawn from its own
+    extensions, client messages of every format, selection requests with odd targets, times and
+    properties, MULTIPLE lists replaced after the request, XDND sequences whose data never or
+    late comes. Each batch is drawn from its own
     seed, so that it can be replayed alone."""
 
     def __init__(self, suite, run, w, seed):
@@ -256,7 +491,8 @@ class XFuzzer:
         now = self.peer.server_time()
         sent = []
         for _ in range(BATCH_EVENTS):
-            kind = rng.choices(["event", "message", "selection", "drag"], [35, 40, 15, 10])[0]
+            kind = rng.choices(["event", "message", "selection", "drag", "replaced_list"],
+                               [35, 40, 15, 10, 3])[0]
             sent.append(getattr(self, kind)(rng, now))
         self.peer.sync()
         self.peer.answer_requests("5\nx\udcff".encode(errors="surrogateescape").decode(
@@ -328,6 +564,18 @@ class XFuzzer:
                                            self.timestamp(rng, now),
                                            onerror=self.peer._ignore)
         return f"convert {selection} to {target} into {prop}"
+
+    def replaced_list(self, rng, now):
+        """A request for the clipboard as MULTIPLE whose list the requestor replaces a moment
+        later, while the owner may be reading it."""
+        utf8 = self.atoms["UTF8_STRING"]
+        self.peer.set_property("FELD_PAIRS", "ATOM_PAIR", 32, [utf8, self.atoms["TEXT"]])
+        pause, atoms = rng.uniform(0, 0.0005), rng.choice([3, 5, 20_001])
+        self.peer.convert("CLIPBOARD", "MULTIPLE", "FELD_PAIRS", self.timestamp(rng, now),
+                          wait=0, then=lambda: (busy_wait(pause), self.peer.set_property(
+                              "FELD_PAIRS", "ATOM_PAIR", 32, [utf8] * atoms)))
+        return f"convert CLIPBOARD to MULTIPLE, its list replaced by {atoms} atoms after " \
+               f"{pause * 1e6:.0f} us"
 
     def drag(self, rng, now):
         x, y, width, height = program.extents(rng.choice([self.w.range_edit, self.w.list,
@@ -410,8 +658,13 @@ def fuzz_case(suite, seed, seconds, batches, only=None):
 
 TESTS = [
     "test_copy_after_a_future_take_focus",
+    "test_copy_after_clipboard_requests_stamped_ahead",
+    "test_copy_by_the_bus_after_another_program_copied",
+    "test_flood_of_refused_events_keeps_the_bus_answered",
+    "test_paste_from_an_owner_that_never_answers",
+    "test_paste_in_pieces_from_a_slow_owner",
     "test_drop_without_data",
-    "test_clipboard_request_with_half_a_pair",
+    "test_clipboard_requests_as_multiple",
     "test_drag_naming_our_window_as_its_source",
     "test_unknown_messages_are_counted_not_logged",
     "test_delete_window_closes_with_status_0",
@@ -428,7 +681,10 @@ def main(argv):
     seconds = float(os.environ.get("FELD_XFUZZ_SECONDS", "60"))
     batches = int(os.environ.get("FELD_XFUZZ_BATCHES") or 0)
     suite = Suite(executable, artifacts)
-    if argv[3:4] == ["replay"]:
+    if argv[3:] == ["valgrind"]:
+        logs = "e2e-xdoor-valgrind-logs"
+        selected = [("test_copy_paths_under_valgrind", suite.test_copy_paths_under_valgrind)]
+    elif argv[3:4] == ["replay"]:
         logs = "e2e-xfuzz-logs"
         selected = [("replay", lambda: fuzz_case(suite, int(argv[4]), 0, 0, int(argv[5])))]
     elif argv[3:] == ["fuzz"]:

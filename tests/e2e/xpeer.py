@@ -2,6 +2,7 @@
 events with XSendEvent (the send-event bit set, as any client can), asks for selections, and
 plays the source of an XDND drag. Written on python3-xlib."""
 
+import ctypes
 import time
 
 from Xlib import X, Xatom, display
@@ -62,26 +63,37 @@ class Peer:
 
     # -- any core event -----------------------------------------------------------------------
 
-    def raw_event(self, window, data, mask=0, propagate=False):
+    def raw_event(self, window, data, mask=0, propagate=False, flush=True):
         """A SendEvent request with the 32 bytes of the event as given: any type, any fields."""
         raw = rq.Event.__new__(rq.Event)
         raw._binary = bytes(data).ljust(32, b"\0")[:32]
         request.SendEvent(display=self.display.display, onerror=self._ignore,
                           propagate=propagate, destination=window, event_mask=mask, event=raw)
-        self.display.flush()
+        if flush:
+            self.display.flush()
 
     def sync(self):
         self.display.sync()
 
     # -- selections ---------------------------------------------------------------------------
 
-    def convert(self, selection, target, property_name, timestamp=X.CurrentTime, wait=2.0):
-        """ConvertSelection to the peer's window; returns the SelectionNotify's property (0 for a
-        refusal) or None when none came in time."""
+    def convert(self, selection, target, property_name, timestamp=X.CurrentTime, wait=2.0,
+                then=None):
+        """ConvertSelection to the peer's window, then() right after it has gone out; returns the
+        SelectionNotify's property (0 for a refusal) or None when none came in time."""
         selection, target = self.atom(selection), self.atom(target)
         prop = self.atom(property_name) if property_name else X.NONE
         self.window.convert_selection(selection, target, prop, timestamp, onerror=self._ignore)
         self.display.flush()
+        if then is not None:
+            then()
+        return self.wait_for_answer(selection, wait) if wait else None
+
+    def wait_for_answer(self, selection, wait):
+        """The property of the next SelectionNotify for the selection (a name or an atom), or
+        None when none came in time."""
+        if isinstance(selection, str):
+            selection = self.atom(selection)
         deadline = time.monotonic() + wait
         while time.monotonic() < deadline:
             while self.display.pending_events():
@@ -94,6 +106,18 @@ class Peer:
     def set_property(self, name, type_name, format, data):
         self.window.change_property(self.atom(name), self.atom(type_name), format, data)
         self.display.flush()
+
+    def forget_events(self):
+        """Drops the events that have come, among them requests no longer waited for."""
+        self.display.sync()
+        while self.display.pending_events():
+            self.display.next_event()
+
+    def own(self, selection):
+        """Takes the selection with the server's time and answers no request for it; forgets
+        the requests that came before."""
+        self.window.set_selection_owner(self.atom(selection), X.CurrentTime)
+        self.forget_events()
 
     def answer_requests(self, text, delay=0.0):
         """Answers the selection requests that have come, after the delay, with the text; late
@@ -115,6 +139,53 @@ class Peer:
             request.requestor.send_event(answer, onerror=self._ignore)
         self.display.flush()
         return len(requests)
+
+    def serve_in_pieces(self, text, piece=65536, wait=20.0):
+        """Answers one request for CLIPBOARD, which the peer owns (own), as UTF8_STRING with the
+        text in pieces (and requests for its TARGETS before it) (INCR, ICCCM 2.7.2): each piece once the requestor has deleted the one
+        before, a piece of nothing last. Returns the number of pieces sent; raises where the
+        requestor stops."""
+        data = text.encode()
+        incr, utf8, targets = self.atom("INCR"), self.atom("UTF8_STRING"), self.atom("TARGETS")
+        deadline = time.monotonic() + wait
+        request = None
+        while request is None:
+            if time.monotonic() > deadline:
+                raise TimeoutError("no request for the clipboard came")
+            while request is None and self.display.pending_events():
+                event = self.display.next_event()
+                if event.type == X.SelectionRequest and event.target == utf8:
+                    request = event
+                elif event.type == X.SelectionRequest and event.target == targets:
+                    event.requestor.change_property(event.property, Xatom.ATOM, 32,
+                                                    [targets, utf8])
+                    event.requestor.send_event(xevent.SelectionNotify(
+                        time=event.time, requestor=event.requestor, selection=event.selection,
+                        target=targets, property=event.property))
+                    self.display.flush()
+            time.sleep(0.005)
+        requestor, prop = request.requestor, request.property
+        requestor.change_attributes(event_mask=X.PropertyChangeMask)
+        requestor.change_property(prop, incr, 32, [len(data)])
+        requestor.send_event(xevent.SelectionNotify(
+            time=request.time, requestor=requestor, selection=request.selection,
+            target=request.target, property=prop))
+        self.display.flush()
+        pieces = [data[at:at + piece] for at in range(0, len(data), piece)] + [b""]
+        for sent, chunk in enumerate(pieces):
+            while True:  # the requestor deletes the property to ask for the next piece
+                if time.monotonic() > deadline:
+                    raise TimeoutError(f"the requestor took {sent} of {len(pieces)} pieces")
+                event = self.display.next_event() if self.display.pending_events() else None
+                if (event is not None and event.type == X.PropertyNotify
+                        and event.window == requestor and event.atom == prop
+                        and event.state == X.PropertyDelete):
+                    break
+                if event is None:
+                    time.sleep(0.002)
+            requestor.change_property(prop, utf8, 8, chunk)
+            self.display.flush()
+        return len(pieces)
 
     def unmapped_keycodes(self):
         """Keycodes that carry no symbol: a key event with one of them types nothing."""
@@ -156,3 +227,31 @@ class Peer:
                     return bool(data[1] & 1), data[4]
             time.sleep(0.005)
         return None
+
+
+class Flood:
+    """A second connection, through libxcb itself, for floods of sent events: python3-xlib packs
+    each request in Python, too slowly to fill the program's queue faster than it empties."""
+
+    def __init__(self, display_name):
+        self.xcb = ctypes.CDLL("libxcb.so.1")
+        self.xcb.xcb_connect.restype = ctypes.c_void_p
+        self.xcb.xcb_connect.argtypes = [ctypes.c_char_p, ctypes.c_void_p]
+        self.xcb.xcb_send_event.argtypes = [ctypes.c_void_p, ctypes.c_uint8, ctypes.c_uint32,
+                                            ctypes.c_uint32, ctypes.c_char_p]
+        self.xcb.xcb_flush.argtypes = [ctypes.c_void_p]
+        self.xcb.xcb_disconnect.argtypes = [ctypes.c_void_p]
+        self.connection = self.xcb.xcb_connect(display_name.encode(), None)
+        if not self.connection:
+            raise OSError(f"no X connection to {display_name}")
+
+    def send(self, window, events, count):
+        """count events to the window, taken from the 32-byte events in turn, with no event
+        mask (they go to the window's maker alone), then flushed."""
+        padded = [bytes(event).ljust(32, b"\0")[:32] for event in events]
+        for i in range(count):
+            self.xcb.xcb_send_event(self.connection, 0, window, 0, padded[i % len(padded)])
+        self.xcb.xcb_flush(self.connection)
+
+    def close(self):
+        self.xcb.xcb_disconnect(self.connection)
