@@ -7,7 +7,7 @@ The example feldoperationen-sortieren runs, with a fixed seed: a fill by keys (R
 count bar, 101, and Enter presses the default button "Zufallszahlen"), the list and the table copied
 whole, "... und ab der Fisch!!!" clicked (the list then shows the fill sorted), "Absteigend"
 clicked, Escape (the window stays as it is), and the window's close box (the program ends with
-status 0). Screenshots of each step go to the artifacts folder.
+status 0, having found Qt's German texts in the zip). Screenshots of each step go to the artifacts folder.
 
 Usage: wine_window.py <folder of the unpacked zip> <artifacts folder>
 """
@@ -171,6 +171,9 @@ def main():
     output = window.process.stdout.read()
     check(status == 0, f"exit status {status} after closing the window; output: {output}")
     print("close box: the program ended with status 0")
+    # The program says so where it finds no qtbase_de.qm in the zip's translations folder.
+    check("deutsche Texte fehlen" not in output, f"Qt's German texts not found: {output}")
+    print("Qt's German texts found beside the program")
     print("PASS")
 
 
