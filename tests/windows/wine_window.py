@@ -4,10 +4,11 @@ with openbox managing it: real keys and clicks (xdotool), and what the list and 
 read back through "Alle kopieren", which reaches the X clipboard through Wine (xclip).
 
 The example feldoperationen-sortieren runs, with a fixed seed: a fill by keys (Right on the
-count bar, 101, and Enter presses the default button "Zufallszahlen"), the list and the table copied
-whole, "... und ab der Fisch!!!" clicked (the list then shows the fill sorted), "Absteigend"
-clicked, Escape (the window stays as it is), and the window's close box (the program ends with
-status 0, having found Qt's German texts in the zip). Screenshots of each step go to the artifacts folder.
+count bar, 101, and Enter presses the default button "Zufallszahlen"), the list and the table
+copied whole, "... und ab der Fisch!!!" clicked (the list then shows the fill sorted),
+"Absteigend" clicked, Escape (the window stays as it is), and the window's close box (the
+program ends with status 0, having found Qt's German texts in the zip). Screenshots of each
+step go to the artifacts folder.
 
 Usage: wine_window.py <folder of the unpacked zip> <artifacts folder>
 """
