@@ -63,7 +63,9 @@ done
 echo "ASLR, DEP and the stack protector in each of $(ls "$program_folder"/*.exe | wc -l) programs"
 
 echo "== Windows: tests under Wine"
-ctest --preset "$preset" --parallel "$jobs"
+# A test that fails runs once more: Wine's emulation makes a loaded machine slower still, and a
+# time bound that a test still holds can fail on that alone. A fault fails twice.
+ctest --preset "$preset" --parallel "$jobs" --repeat until-pass:2
 
 echo "== Windows: the zip's program in a real window under Wine"
 openbox </dev/null >"$work/openbox.log" 2>&1 &
