@@ -1,6 +1,7 @@
 #include "AccessibilityBusGuard.h"
 
 #include "AccessibilityBusRules.h"
+#include "BusPlaces.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -48,9 +49,9 @@ public:
 
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
     {
-        const BusVerdict verdict =
-            JudgeBusCall({message.path(), message.interface(), message.member(),
-                          message.signature(), message.arguments()});
+        const BusCall call{message.path(), message.interface(), message.member(),
+                           message.signature(), message.arguments()};
+        const BusVerdict verdict = JudgeBusCall(call);
         if (const auto &refusal = verdict.refusal) {
             qCDebug(lcGuard).noquote() << "refused" << message.interface() << message.member()
                                        << message.path() << refusal->why;
@@ -65,13 +66,27 @@ public:
             connection.send(message.createReply(MenuRoleAnswer(message.member())));
             return true;
         }
+        if (verdict.rule->answer == Answer::Places) {
+            if (const auto places = PlaceAnswer(call, *verdict.object)) {
+                connection.send(message.createReply(*places));
+            } else {
+                connection.send(message.createErrorReply(
+                    QDBusError::Failed,
+                    QStringLiteral("%1.%2 has no place").arg(call.interface, call.member)));
+            }
+            return true;
+        }
+        QDBusMessage forBridge = message;
+        if (verdict.rule->answer == Answer::PointInQtPixels) {
+            forBridge.setArguments(PointInQtPixels(call, *verdict.object));
+        }
         QDBusVirtualObject *bridge = Bridge(connection);
         if (bridge == nullptr) {
             connection.send(message.createErrorReply(
                 QDBusError::Failed, QStringLiteral("the accessibility bridge is not there yet")));
             return true;
         }
-        if (!bridge->handleMessage(message, connection)) {
+        if (!bridge->handleMessage(forBridge, connection)) {
             // The bridge answers nothing where it declines a call.
             connection.send(message.createErrorReply(
                 QDBusError::Failed,

@@ -92,11 +92,12 @@ constexpr BusRule busRules[] = {
     {ObjectKind::Any, ApplicationRoot, Method, "GetApplicationBusAddress", "", None,
      Answer::Refused},
 
-    {ObjectKind::Any, Component, Method, "Contains", "iiu", None},
-    {ObjectKind::Any, Component, Method, "GetAccessibleAtPoint", "iiu", Point},
-    {ObjectKind::Any, Component, Method, "GetExtents", "u", None},
-    {ObjectKind::Any, Component, Method, "GetPosition", "u", None},
-    {ObjectKind::Any, Component, Method, "GetSize", "", None},
+    {ObjectKind::Any, Component, Method, "Contains", "iiu", None, Answer::Places},
+    {ObjectKind::Any, Component, Method, "GetAccessibleAtPoint", "iiu", Point,
+     Answer::PointInQtPixels},
+    {ObjectKind::Any, Component, Method, "GetExtents", "u", None, Answer::Places},
+    {ObjectKind::Any, Component, Method, "GetPosition", "u", None, Answer::Places},
+    {ObjectKind::Any, Component, Method, "GetSize", "", None, Answer::Places},
     {ObjectKind::Any, Component, Method, "GetLayer", "", None},
     {ObjectKind::Any, Component, Method, "GetMDIZOrder", "", None},
     {ObjectKind::Any, Component, Method, "GrabFocus", "", None},
@@ -120,9 +121,9 @@ constexpr BusRule busRules[] = {
     {ObjectKind::Edit, Text, Method, "GetTextAtOffset", "iu", Boundary},
     {ObjectKind::Edit, Text, Method, "GetTextAfterOffset", "iu", Boundary},
     {ObjectKind::Edit, Text, Method, "GetCharacterAtOffset", "i", None},
-    {ObjectKind::Edit, Text, Method, "GetCharacterExtents", "iu", None},
-    {ObjectKind::Edit, Text, Method, "GetRangeExtents", "iiu", TextRange},
-    {ObjectKind::Edit, Text, Method, "GetOffsetAtPoint", "iiu", Point},
+    {ObjectKind::Edit, Text, Method, "GetCharacterExtents", "iu", None, Answer::Places},
+    {ObjectKind::Edit, Text, Method, "GetRangeExtents", "iiu", TextRange, Answer::Places},
+    {ObjectKind::Edit, Text, Method, "GetOffsetAtPoint", "iiu", Point, Answer::PointInQtPixels},
     {ObjectKind::Edit, Text, Method, "GetAttributes", "i", None},
     {ObjectKind::Edit, Text, Method, "GetAttributeValue", "is", None},
     {ObjectKind::Edit, Text, Method, "GetAttributeRun", "ib", None},
@@ -146,9 +147,9 @@ constexpr BusRule busRules[] = {
     {ObjectKind::Memo, Text, Method, "GetTextAtOffset", "iu", BoundaryAt},
     {ObjectKind::Memo, Text, Method, "GetTextAfterOffset", "iu", BoundaryAt},
     {ObjectKind::Memo, Text, Method, "GetCharacterAtOffset", "i", TextOffset},
-    {ObjectKind::Memo, Text, Method, "GetCharacterExtents", "iu", TextOffset},
-    {ObjectKind::Memo, Text, Method, "GetRangeExtents", "iiu", TextRange},
-    {ObjectKind::Memo, Text, Method, "GetOffsetAtPoint", "iiu", Point},
+    {ObjectKind::Memo, Text, Method, "GetCharacterExtents", "iu", TextOffset, Answer::Places},
+    {ObjectKind::Memo, Text, Method, "GetRangeExtents", "iiu", TextRange, Answer::Places},
+    {ObjectKind::Memo, Text, Method, "GetOffsetAtPoint", "iiu", Point, Answer::PointInQtPixels},
     {ObjectKind::Memo, Text, Method, "GetAttributes", "i", TextOffset},
     {ObjectKind::Memo, Text, Method, "GetAttributeValue", "is", TextOffset},
     {ObjectKind::Memo, Text, Method, "GetAttributeRun", "ib", TextOffset},
@@ -370,6 +371,21 @@ std::optional<QString> OutsideTheObject(ArgumentCheck check, QAccessibleInterfac
     return std::nullopt;
 }
 
+// Why the frame a place is asked in is none the guard tells places in, or nothing: the frame is
+// the last argument of every call the guard answers with a place or a point that takes one.
+std::optional<QString> NoFrame(const BusRule &rule, const QVariantList &arguments)
+{
+    const bool placed = rule.answer == Answer::Places || rule.answer == Answer::PointInQtPixels;
+    if (!placed || !QLatin1String(rule.signature).endsWith(u'u')) {
+        return std::nullopt;
+    }
+    const uint frame = arguments.constLast().toUInt();
+    if (frame > lastBusFrame) {
+        return QStringLiteral("%1 is no frame: screen 0, window 1 or parent 2").arg(frame);
+    }
+    return std::nullopt;
+}
+
 // The D-Bus type of the value a property write carries.
 QString WrittenType(const QVariant &argument)
 {
@@ -485,5 +501,9 @@ BusVerdict JudgeBusCall(const BusCall &message, std::span<const BusRule> rules)
         return Refused(QDBusError::InvalidArgs,
                        QStringLiteral("%1.%2: %3").arg(interfaceName, member, *outside), rule);
     }
-    return {rule, std::nullopt};
+    if (const auto frame = NoFrame(*rule, message.arguments)) {
+        return Refused(QDBusError::InvalidArgs,
+                       QStringLiteral("%1.%2: %3").arg(interfaceName, member, *frame), rule);
+    }
+    return {rule, std::nullopt, object};
 }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <span>
 
+class QAccessibleInterface;
+
 // The rule of the guard in front of Qt's bridge to the accessibility bus: a table of the calls
 // the bridge gets, one row each, and the judge that holds a call against it. A call passes when
 // one row fits it in every column: its object's kind, its interface (which the object must
@@ -69,6 +71,12 @@ enum class Answer {
     QtDBus,   // Qt's D-Bus, from the bridge's introspection
     Refused,  // nobody: the bridge declares the member but must not get it
     MenuRole, // the guard alone, with what the bridge answers for the role "menu"
+    // The guard alone, with the object's places in the screen's pixels (BusPlaces.h): the
+    // bridge would tell Qt's device-independent ones.
+    Places,
+    // The bridge, given the call's point in Qt's pixels on the screen; the call names it in the
+    // screen's pixels, in the frame its last argument names.
+    PointInQtPixels,
 };
 
 struct BusRule
@@ -81,6 +89,11 @@ struct BusRule
     ArgumentCheck check;
     Answer answer = Answer::Bridge;
 };
+
+// The frames a place or a point is told in, as AT-SPI numbers them: the last argument of every
+// call the guard answers with a place or hands on with a point.
+enum class BusFrame : uint { Screen = 0, Window = 1, Parent = 2 };
+inline constexpr uint lastBusFrame = static_cast<uint>(BusFrame::Parent);
 
 // Every row, in the order they are listed.
 std::span<const BusRule> BusRules();
@@ -104,6 +117,7 @@ struct BusVerdict
 {
     const BusRule *rule = nullptr;
     std::optional<BusRefusal> refusal;
+    QAccessibleInterface *object = nullptr; // the object at the call's path, where there is one
 };
 
 // Judges the call by the table, or by another one.

@@ -2,6 +2,7 @@
 
 #include "../events/Events.h"
 #include "../look/Fonts.h"
+#include "../look/HighContrast.h"
 #include "../platform/CommandLine.h"
 #include "../platform/Platform.h"
 #include "../platform/StartupMessages.h"
@@ -88,6 +89,7 @@ TApplicationScope TApplication::Initialize(int &argc, char **argv, const TProgra
     }
     ChooseStyle(styleGiven);
     InstallFontSubstitutes();
+    FollowGtkHighContrast();
     InstallQtGermanTexts(programName);
     InstallXEventGuard();
     SetExceptionReporter([this](const std::string &message) { ShowException(message); });

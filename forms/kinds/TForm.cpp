@@ -2,6 +2,7 @@
 
 #include "../events/Events.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -63,6 +64,26 @@ TForm::TForm()
     // control has the focus, also one that keeps the keys it gets from the form.
     auto *closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(closeKey, &QShortcut::activated, this, &TForm::Close);
+    // Qt's scroll area follows the focus only when Tab moves it, and then only as far as the
+    // control's text cursor or current item: a list without lines stays cut off at the edge.
+    followsFocus_ = connect(qApp, &QApplication::focusChanged, this,
+                            [this](QWidget *, QWidget *now) { ScrollIntoView(now); });
+}
+
+// The focus leaves the form's controls while QWidget takes them down, after the form has gone.
+TForm::~TForm()
+{
+    disconnect(followsFocus_);
+}
+
+void TForm::ScrollIntoView(QWidget *focused)
+{
+    if (focused == nullptr || !client_->isAncestorOf(focused)) {
+        return;
+    }
+    const QRect place(focused->mapTo(client_, QPoint()), focused->size());
+    scrollArea_->ensureVisible(place.center().x(), place.center().y(), place.width() / 2 + 1,
+                               place.height() / 2 + 1);
 }
 
 QWidget &TForm::ClientWidget() const

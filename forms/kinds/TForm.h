@@ -14,7 +14,8 @@ class QVBoxLayout;
 QRect FitIntoArea(const QRect &bounds, const QRect &area);
 
 // A top-level window. Its controls sit on a client area that scrolls where the window is
-// smaller than they need; bars docked at the bottom stay along the bottom edge.
+// smaller than they need; bars docked at the bottom stay along the bottom edge. A control that
+// gets the focus, by any way, is scrolled into view, whole where it fits.
 //
 // Keyboard: the first tab stop has the focus when the window first shows; Tab and Shift+Tab go
 // through the tab stops in tab order and wrap; Enter clicks the focused button, and on anything
@@ -28,6 +29,7 @@ class TForm : public QWidget, public TWinControl
 {
 public:
     TForm();
+    ~TForm() override;
 
     void SetCaption(const std::string &caption);
     QWidget &ClientWidget() const override;
@@ -63,10 +65,12 @@ private:
     bool TakeFormKey(QWidget &receiver, QKeyEvent &event);
     TControl *FirstDefaultButton() const;
     TControl *ButtonWithMnemonic(QChar letter) const;
+    void ScrollIntoView(QWidget *focused);
 
     QVBoxLayout *layout_;
     QScrollArea *scrollArea_;
     QWidget *client_;
     TModalResult modalResult_ = mrNone;
     bool shownBefore_ = false;
+    QMetaObject::Connection followsFocus_;
 };

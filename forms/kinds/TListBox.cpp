@@ -1,6 +1,7 @@
 #include "TListBox.h"
 
 #include "../events/Events.h"
+#include "../look/Colors.h"
 #include "TWinControl.h"
 
 #include <QEvent>
@@ -103,6 +104,7 @@ TListBox::TListBox(TWinControl *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    KeepReadableSelection(*this);
 }
 
 void TListBox::SetItemHeight(int height)

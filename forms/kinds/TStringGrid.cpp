@@ -1,5 +1,6 @@
 #include "TStringGrid.h"
 
+#include "../look/Colors.h"
 #include "TWinControl.h"
 
 #include <QHeaderView>
@@ -140,6 +141,7 @@ TStringGrid::TStringGrid(TWinControl *parent)
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setTabKeyNavigation(false);
     setWordWrap(false);
+    KeepReadableSelection(*this);
 }
 
 void TStringGrid::SetDefaultRowHeight(int height)

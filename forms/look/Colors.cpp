@@ -2,6 +2,7 @@
 
 #include "Contrast.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
@@ -69,9 +70,12 @@ QColor DesignedFace(QPalette::ColorRole role)
 //
 // Its fixed colours are set again whenever its palette changes: a desktop theme may hand every
 // widget a palette of its own when its settings change (qt6ct does), and a text's colour is
-// worked out anew, readable on the face it then stands on. The work waits until the change has
-// reached every widget: Qt hands a new desktop palette to the widgets in no particular order,
-// and a parent not yet reached would still paint the old face.
+// worked out anew, readable on the face it then stands on; so it is when the widget is shown,
+// moved or resized, for only then is the face behind it painted where it will stand. The work
+// waits until the change has reached every widget: Qt hands a new desktop palette to the
+// widgets in no particular order, and a parent not yet reached would still paint the old face.
+//
+// A list or table keeps its selection readable (KeepReadableSelection) the same way.
 //
 // The scroll bars of a list or table whose face and text have colours of their own keep the
 // desktop's palette, set in full so that nothing of the control's is inherited. A palette set in
@@ -87,6 +91,12 @@ public:
     static void KeepText(QWidget &widget, const QColor &color)
     {
         Keep(widget, &ColorKeeper::text_, color);
+    }
+    static void KeepSelection(QAbstractItemView &view)
+    {
+        ColorKeeper &keeper = Of(view);
+        keeper.keepsSelection_ = true;
+        keeper.Apply();
     }
 
     // From now on the bars keep the desktop's palette, also once no fixed colour is left.
@@ -105,8 +115,7 @@ public:
         if (keepsBars_ && event->type() == QEvent::ApplicationPaletteChange) {
             ApplyDesktopBars();
         }
-        if (watched == &widget_ && event->type() == QEvent::PaletteChange && !applying_ &&
-            !pending_) {
+        if (watched == &widget_ && ChangesTheFace(event->type()) && !applying_ && !pending_) {
             pending_ = true;
             QMetaObject::invokeMethod(
                 this,
@@ -121,6 +130,12 @@ public:
 
 private:
     static constexpr const char *name = "ColorKeeper";
+
+    static bool ChangesTheFace(QEvent::Type type)
+    {
+        return type == QEvent::PaletteChange || type == QEvent::Show || type == QEvent::Move ||
+               type == QEvent::Resize;
+    }
 
     explicit ColorKeeper(QWidget &widget) : QObject(&widget), widget_(widget)
     {
@@ -152,7 +167,8 @@ private:
             keeper = new ColorKeeper(widget);
         }
         keeper->*part = color;
-        if (!keeper->background_.isValid() && !keeper->text_.isValid() && !keeper->keepsBars_) {
+        if (!keeper->background_.isValid() && !keeper->text_.isValid() && !keeper->keepsBars_ &&
+            !keeper->keepsSelection_) {
             delete keeper;
             return;
         }
@@ -193,6 +209,13 @@ private:
                 ReadableOnRole(QPalette::Base, widget_.palette().color(QPalette::Base));
             SetRoles(widget_, {{QPalette::WindowText, onFace}, {QPalette::Text, onBase}});
         }
+        if (keepsSelection_) {
+            const QPalette desktop = QApplication::palette(&widget_);
+            SetRoles(widget_,
+                     {{QPalette::Highlight,
+                       ReadableOn(desktop.color(QPalette::Highlight),
+                                  desktop.color(QPalette::HighlightedText), smallTextContrast)}});
+        }
         applying_ = false;
     }
 
@@ -200,6 +223,7 @@ private:
     QColor background_;
     QColor text_;
     bool keepsBars_ = false;
+    bool keepsSelection_ = false;
     bool applying_ = false;
     bool pending_ = false;
 };
@@ -266,4 +290,9 @@ void ApplyTextColor(QWidget &widget, TColor color)
         SetRoles(widget, {{QPalette::WindowText, QColor()}, {QPalette::Text, QColor()}});
     }
     ColorKeeper::KeepText(widget, text);
+}
+
+void KeepReadableSelection(QAbstractItemView &view)
+{
+    ColorKeeper::KeepSelection(view);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+class QAbstractItemView;
 class QWidget;
 
 // Colours as 0xRRGGBB, or one of the system colours below, which follow the desktop's palette.
@@ -24,3 +25,9 @@ inline constexpr TColor clWindowText = 0xFF000002;
 // the face the text stands on (see ReadableOn, Contrast.h).
 void ApplyBackgroundColor(QWidget &widget, TColor color);
 void ApplyTextColor(QWidget &widget, TColor color);
+
+// A list or table shows its selection in the desktop's colours, the desktop's highlight made
+// just dark or light enough for the desktop's highlighted text, small as the lines' digits
+// are, to read on it (smallTextContrast, Contrast.h): desktops pair them at 2.4:1 to 3.7:1.
+// Kept, as the fixed colours are, when the palette changes.
+void KeepReadableSelection(QAbstractItemView &view);

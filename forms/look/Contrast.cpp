@@ -58,16 +58,16 @@ double LightnessPassing(const QColor &text, double end, double bound)
 
 } // namespace
 
-QColor ReadableOn(const QColor &text, const QColor &face)
+QColor ReadableOn(const QColor &text, const QColor &face, double contrast)
 {
-    if (ContrastRatio(text, face) >= readableContrast) {
+    if (ContrastRatio(text, face) >= contrast) {
         return text;
     }
     // The luminance a lighter text needs at least, a darker one at most; white or black always
     // reaches one of them.
     const double faceLuminance = Luminance(face);
-    const double lightBound = readableContrast * (faceLuminance + 0.05) - 0.05;
-    const double darkBound = (faceLuminance + 0.05) / readableContrast - 0.05;
+    const double lightBound = contrast * (faceLuminance + 0.05) - 0.05;
+    const double darkBound = (faceLuminance + 0.05) / contrast - 0.05;
     const double own = text.lightnessF();
     const double lighter = lightBound <= 1.0 ? LightnessPassing(text, 1.0, lightBound) : 2.0;
     const double darker = darkBound >= 0.0 ? LightnessPassing(text, 0.0, darkBound) : -1.0;

@@ -4,6 +4,7 @@
 #include "XClipboard.h"
 #include "XEventGuard.h"
 #include "XSelectionRead.h"
+#include "XSettings.h"
 
 #include <QApplication>
 #include <QMetaObject>
@@ -40,6 +41,12 @@ bool ReadXSelectionText(QObject & /*context*/, const char * /*selection*/,
 std::optional<bool> XSelectionHasOwner(const char * /*selection*/)
 {
     return std::nullopt;
+}
+
+// Windows tells its high contrast through the palette Qt's Windows platform gives.
+QString XSettingsString(const QString & /*name*/)
+{
+    return {};
 }
 
 std::span<const QtOption> PlatformQtOptions()

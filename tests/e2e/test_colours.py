@@ -1,10 +1,12 @@
 """The window's colours on the session's desktop (FELD_DESKTOP), in a real X session. The texts
 in the design's own colours, "... meine Funktion" (maroon) and Label1 (green), are read from the
-screen's pixels against the face they stand on: at least 4.5:1 in their own hue on a dark
-desktop, exactly as designed on a light one, whose faces are Qt's own. The list's yellow lines on
-navy stay as they are throughout. Under qt6ct, whose "darker" scheme the program starts with,
-the scheme is then switched off and on again while the program runs (qt6ct watches its
-configuration file).
+screen's pixels against the face they stand on: exactly as designed on the faces of Qt's own
+light palette, elsewhere at least 4.5:1 in their own hue. The list's yellow lines on navy stay
+as they are throughout. The list's current line and the table's selected cell, in the desktop's
+selection colours, read at 4.5:1 or more. On a high-contrast desktop the window's face is the
+theme's white or black, and the disabled read-outs read at 4.5:1 too. Under qt6ct, whose
+"darker" scheme the program starts with, the scheme is then switched off and on again while the
+program runs (qt6ct watches its configuration file).
 
 Usage: test_colours.py <program> [<artifacts folder>]
 Prints one line per case and, last, "N passed, N failed". Exits 0 only when all passed.
@@ -12,6 +14,7 @@ Prints one line per case and, last, "N passed, N failed". Exits 0 only when all 
 
 import colorsys
 import os
+import re
 import subprocess
 import sys
 
@@ -62,9 +65,12 @@ def read_pixels(path, box):
     x, y, width, height = box
     ppm = subprocess.run(["convert", path, "-crop", f"{width}x{height}+{x}+{y}", "+repage",
                           "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
-    magic, w, h, top, data = ppm.split(maxsplit=4)
-    check(magic == b"P6" and top == b"255", f"unexpected image header {ppm[:20]!r}")
-    count = int(w) * int(h)
+    # One whitespace byte ends the header: the pixels may start with bytes that read as blanks
+    # (a channel of 0x20).
+    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
+    check(header is not None, f"unexpected image header {ppm[:20]!r}")
+    data = ppm[header.end():]
+    count = int(header.group(1)) * int(header.group(2))
     return [tuple(data[3 * i:3 * i + 3]) for i in range(count)]
 
 
@@ -82,6 +88,14 @@ def text_on_face(pixels, designed):
         if chroma >= 16 and min(off, 360 - off) <= 4 and ratio > best[2]:
             best = (pixel, face, ratio)
     return best
+
+
+def text_on_any_face(pixels):
+    """(text colour, face colour, contrast) of a text of any hue: the face is the commonest
+    pixel, the text the pixel that stands out most from it."""
+    face = max(set(pixels), key=pixels.count)
+    text = max(set(pixels), key=lambda pixel: contrast(pixel, face))
+    return text, face, contrast(text, face)
 
 
 def hex_of(rgb):
@@ -157,8 +171,50 @@ class Suite:
         program.wait_until(lambda: lines.nRows == 10, 10, "ten lines after the fill")
         desktop = self.session.desktop
         found = self.wait_for_face("start", desktop.dark)
-        (self.check_readable if desktop.dark else self.check_as_designed)(
+        (self.check_as_designed if desktop.qt_faces else self.check_readable)(
             f"{desktop.name} at start", found)
+
+    def selection_readable(self):
+        """The list's current line and the table's current cell, each clicked where the bus
+        says it is, in the desktop's selection colours at 4.5:1 or more. The cell is a
+        position, "2", the same text in every run: the lines hold random values."""
+        name = self.session.desktop.name
+        for role, view, what in ((pyatspi.ROLE_LIST, "Feldelemente", "the list's current line"),
+                                 (pyatspi.ROLE_TABLE, "Position und Wert",
+                                  "the table's selected cell")):
+            item = self.run.find(role, view).queryTable().getAccessibleAt(1, 0)
+            self.run.click(item)
+            program.wait_until(lambda i=item: pyatspi.STATE_SELECTED in program.states(i), 5,
+                               f"{what} selected")
+            self.run.settle()
+            path = os.path.join(self.artifacts, f"colours-selected-{role}.png")
+            self.session.run(["import", "-window", "root", path])
+            text, face, ratio = text_on_any_face(read_pixels(path, program.extents(item)))
+            self.figures.append(f"{name}: {what} {hex_of(text)} on {hex_of(face)}: "
+                                f"{ratio:.2f}:1")
+            check(hex_of(face) != hex_of(LIST_FACE), f"{what} is not shown selected")
+            check(ratio >= 4.5, f"{what} {hex_of(text)} on {hex_of(face)} stands at "
+                                f"{ratio:.2f}:1")
+
+    def high_contrast_faces(self):
+        """The window's face is the theme's white or black; the disabled read-outs, in the
+        theme's colour for disabled texts, stay readable."""
+        desktop = self.session.desktop
+        path = os.path.join(self.artifacts, "colours-high-contrast.png")
+        self.session.run(["import", "-window", "root", path])
+        status_bar = self.run.find(pyatspi.ROLE_STATUS_BAR)
+        _, face, _ = text_on_any_face(read_pixels(path, program.extents(status_bar)))
+        self.figures.append(f"{desktop.name}: the window's face (status bar) {hex_of(face)}")
+        check_equal(hex_of(face), "#000000" if desktop.dark else "#ffffff",
+                    "the window's face, as the status bar shows it")
+        for name in ("Anzahl der Elemente", "Wert der gleichen Elemente"):
+            edit = self.run.find(pyatspi.ROLE_TEXT, name)
+            check(pyatspi.STATE_ENABLED not in program.states(edit), f"{name!r} is enabled")
+            text, face, ratio = text_on_any_face(read_pixels(path, program.extents(edit)))
+            self.figures.append(f"{desktop.name}: disabled read-out {name!r} {hex_of(text)} on "
+                                f"{hex_of(face)}: {ratio:.2f}:1")
+            check(ratio >= 4.5, f"the read-out {name!r} {hex_of(text)} on {hex_of(face)} "
+                                f"stands at {ratio:.2f}:1")
 
     def light_palette_at_run_time(self):
         self.write_qt6ct_config(dark=False)
@@ -188,7 +244,10 @@ def main(argv):
     def cases(atspi_module, program_module):
         global pyatspi, program
         pyatspi, program = atspi_module, program_module
-        cases = [("colours at start", suite.colours_at_start)]
+        cases = [("colours at start", suite.colours_at_start),
+                 ("selection readable", suite.selection_readable)]
+        if suite.session.desktop.high_contrast:
+            cases.append(("high-contrast faces", suite.high_contrast_faces))
         if suite.session.desktop.name == "qt6ct-dark":
             cases += [("light palette at run time", suite.light_palette_at_run_time),
                       ("dark scheme again at run time", suite.dark_scheme_again)]

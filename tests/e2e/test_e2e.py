@@ -703,16 +703,18 @@ DESKTOP_TESTS = [
 DEADLINE_SECONDS = 360
 
 
-def main(argv, suite_class=Suite, tests=TESTS, logs="e2e-logs", desktop_tests=DESKTOP_TESTS):
+def main(argv, suite_class=Suite, tests=TESTS, logs="e2e-logs", desktop_tests=DESKTOP_TESTS,
+         scaled_tests=()):
     """Runs the tests of suite_class named in tests, or on a desktop other than the bare session
-    those in desktop_tests (all, or those matching an argument after the artifacts folder), in
-    one session, whose logs go to the folder logs."""
+    those in desktop_tests, on a scaled screen those in scaled_tests (all, or those matching an
+    argument after the artifacts folder), in one session, whose logs go to the folder logs."""
     if len(argv) < 2:
         print(__doc__)
         return 2
     executable, artifacts = runner.paths(argv)
-    if chosen_desktop().name != "bare":
-        tests = desktop_tests
+    desktop = chosen_desktop()
+    if desktop.name != "bare":
+        tests = scaled_tests if desktop.scaled else desktop_tests
     selected = [name for name in tests if not argv[3:] or any(a in name for a in argv[3:])]
     suite = suite_class(executable, artifacts)
     suite.session = Session(os.path.join(artifacts, logs))

@@ -436,6 +436,33 @@ class OrcaSuite(e2e.Suite):
         self.record("flat review", self.quiet(mark))
         self.say(run, "KP_Subtract", lambda s: s.startswith("Die Übersicht wird verlassen"))
 
+    @once_more_if_speech_crashed
+    def test_flat_review_clicks_where_the_item_is(self):
+        """Orca's flat review presents the focused control, and its left click (KP_Divide), which
+        Orca sends as a real click at the item's place on the bus, hits that control: each of
+        two buttons fills; on a scaled screen too."""
+        run, w = self.fresh()
+        self.say(run, "Tab Tab", lambda s: "Zufallszahlen" in s)
+        check_equal(w.line_count(), 0, "lines before the click")
+        mark = self.orca.mark()
+        run.key("KP_Subtract")
+        self.orca.wait_spoken(lambda s: "Zufallszahlen" in s, 10,
+                              "the flat review to present the focused button", since=mark)
+        self.record("flat review on Zufallszahlen", self.quiet(mark))
+        run.key("KP_Divide")
+        self.wait_for_fill(run, w, "Zufallszahlen", 10)
+        # The same for a button farther down, whose fill the status bar names. (Where Orca reads
+        # the pointer before it has moved, it clicks once more: a fill twice is the same.)
+        self.say(run, "KP_Subtract", lambda s: s.startswith("Die Übersicht wird verlassen"))
+        self.say(run, "Tab Tab Tab", lambda s: "Alle gleich" in s)
+        mark = self.orca.mark()
+        run.key("KP_Subtract")
+        # The review's current item is the caption's first word.
+        self.orca.wait_spoken(lambda s: s.startswith("Alle"), 10,
+                              "the flat review to present the focused button", since=mark)
+        run.key("KP_Divide")
+        e2e.program.wait_until(lambda: w.panels()[3] == "Alle gleich", 10,
+                               "the click to run the Alle gleich fill")
 
 TESTS = [
     "test_tab_tour",
@@ -449,6 +476,7 @@ TESTS = [
     "test_qt_menus_spoken_after_shift_f10",
     "test_readouts_reachable_from_the_scroll_bars",
     "test_flat_review_time",
+    "test_flat_review_clicks_where_the_item_is",
 ]
 
 # What a desktop theme can change for a screen-reader user, run on every desktop besides the
@@ -459,5 +487,8 @@ DESKTOP_TESTS = [
     "test_qt_menus_spoken_after_shift_f10",
 ]
 
+# What a scaled screen can change for a screen-reader user: where Orca finds things.
+SCALED_TESTS = ["test_flat_review_clicks_where_the_item_is"]
+
 if __name__ == "__main__":
-    sys.exit(e2e.main(sys.argv, OrcaSuite, TESTS, "orca-logs", DESKTOP_TESTS))
+    sys.exit(e2e.main(sys.argv, OrcaSuite, TESTS, "orca-logs", DESKTOP_TESTS, SCALED_TESTS))

@@ -13,6 +13,7 @@ import secrets
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -55,14 +56,25 @@ def qt6ct_config(dark):
 
 
 class Desktop:
-    """What a desktop hands every program of its session: environment entries, and settings
-    files by their path below the session's configuration folder (XDG_CONFIG_HOME)."""
+    """What a desktop hands every program of its session: environment entries, settings files by
+    their path below the session's configuration folder (XDG_CONFIG_HOME), and X resources (the
+    root window's RESOURCE_MANAGER, where Xft.dpi tells the screen's resolution). `dark` and
+    `high_contrast` say what its faces are meant to be, `qt_faces` that they are those of Qt's
+    own light palette, on which the layout's colours were chosen (a light desktop's, unless its
+    theme hands Qt a palette of its own); `scaled`, that its screen counts more pixels than
+    Qt's own. `xsettings` are the strings its settings manager publishes (XSETTINGS)."""
 
-    def __init__(self, name, env=None, files=None, dark=False):
+    def __init__(self, name, env=None, files=None, dark=False, high_contrast=False,
+                 xresources=None, scaled=False, qt_faces=None, xsettings=None):
         self.name = name
         self.env = dict(env or {})
         self.files = dict(files or {})
         self.dark = dark
+        self.high_contrast = high_contrast
+        self.xresources = xresources
+        self.scaled = scaled
+        self.qt_faces = not (dark or high_contrast) if qt_faces is None else qt_faces
+        self.xsettings = dict(xsettings or {})
 
     def apply(self, env):
         for path, text in self.files.items():
@@ -88,6 +100,46 @@ DESKTOPS = {desktop.name: desktop for desktop in (
     Desktop("qt6ct-dark", {"QT_QPA_PLATFORMTHEME": "qt6ct"},
             {"qt6ct/qt6ct.conf": qt6ct_config(dark=True)}, dark=True),
 )}
+
+
+def kdeglobals(window, window_text, view, view_text, button, selection, selection_text):
+    """KDE's colour scheme as Plasma writes it into kdeglobals, which Qt's KDE theme reads."""
+    def rgb(colour):
+        return ",".join(str(int(colour[i:i + 2], 16)) for i in (1, 3, 5))
+
+    groups = {"Window": (window, window_text), "View": (view, view_text),
+              "Button": (button, window_text), "Selection": (selection, selection_text),
+              "Tooltip": (window, window_text)}
+    return "".join(f"[Colors:{group}]\nBackgroundNormal={rgb(face)}\n"
+                   f"ForegroundNormal={rgb(text)}\n\n"
+                   for group, (face, text) in groups.items())
+
+
+# The desktops besides DESKTOPS' first five that test something those do not: KDE 5, whose
+# theme hands Qt a palette of its own (its default without a colour scheme, Breeze Dark with
+# one, and a high-contrast scheme); GTK's high-contrast themes, of which Qt's GTK theme hands
+# nothing on; and scaled screens, by Qt's scale factor and by the X resource Xft.dpi.
+KDE5 = {"XDG_CURRENT_DESKTOP": "KDE", "KDE_SESSION_VERSION": "5"}
+DESKTOPS.update({desktop.name: desktop for desktop in (
+    Desktop("kde5", KDE5, qt_faces=False),
+    Desktop("kde5-dark", KDE5, {"kdeglobals": kdeglobals(
+        "#202326", "#fcfcfc", "#141618", "#fcfcfc", "#292c30", "#3daee9", "#fcfcfc")},
+        dark=True),
+    Desktop("kde5-high-contrast", KDE5, {"kdeglobals": kdeglobals(
+        "#000000", "#ffffff", "#000000", "#ffffff", "#000000", "#ffff00", "#000000")},
+        dark=True, high_contrast=True),
+    Desktop("gtk-high-contrast", {"XDG_CURRENT_DESKTOP": "GNOME", "GTK_THEME": "HighContrast"},
+            high_contrast=True),
+    # GNOME's own switch: its settings daemon publishes the theme to every X client.
+    Desktop("gnome-high-contrast", {"XDG_CURRENT_DESKTOP": "GNOME"},
+            high_contrast=True, xsettings={"Net/ThemeName": "HighContrast"}),
+    Desktop("gtk-high-contrast-inverse",
+            {"XDG_CURRENT_DESKTOP": "GNOME", "GTK_THEME": "HighContrastInverse"},
+            dark=True, high_contrast=True),
+    Desktop("scale-1.25", {"QT_SCALE_FACTOR": "1.25"}, scaled=True),
+    Desktop("scale-2", {"QT_SCALE_FACTOR": "2"}, scaled=True),
+    Desktop("dpi-192", xresources="Xft.dpi:\t192\n", scaled=True),
+)})
 
 
 def chosen_desktop():
@@ -148,8 +200,13 @@ class Session:
         self.env = env
         try:
             self._start_display()
+            if self.desktop.xresources:
+                self.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
+                          "RESOURCE_MANAGER", self.desktop.xresources])
             self._start_bus()
             self._start_window_manager()
+            if self.desktop.xsettings:
+                self._start_settings_manager()
         except BaseException:
             self.stop()
             raise
@@ -202,6 +259,16 @@ class Session:
             return "window id" in out
 
         wait_for(managed, 20, "the window manager")
+
+    def _start_settings_manager(self):
+        manager = self.spawn(
+            "xsettings-manager",
+            [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                          "xsettings_manager.py")]
+            + [f"{name}={value}" for name, value in self.desktop.xsettings.items()],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        if manager.stdout.readline().strip() != b"ready":
+            raise SessionError("the settings manager did not start")
 
     def stop(self):
         """Ends every process of the session, newest first, then whatever the buses started."""

@@ -13,12 +13,15 @@
 #include "TStringGrid.h"
 #include "accessibility/Accessibility.h"
 #include "look/Contrast.h"
+#include "look/HighContrast.h"
+#include "platform/XSettings.h"
 #include "views/Copying.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -84,6 +87,11 @@ private slots:
     void contrastRatio();
     void readableOnFace_data();
     void readableOnFace();
+    void gtkHighContrastThemes_data();
+    void gtkHighContrastThemes();
+    void xSettingsRead_data();
+    void xSettingsRead();
+    void xSettingsFromAnyClientNeverReadPastTheData();
     void scrollBarFiresForEveryChangeOfPosition_data();
     void scrollBarFiresForEveryChangeOfPosition();
 
@@ -685,50 +693,202 @@ void TestForms::readableOnFace_data()
     QTest::addColumn<QColor>("text");
     QTest::addColumn<QColor>("face");
     QTest::addColumn<int>("change"); // -1 darker, 0 none, 1 lighter
+    QTest::addColumn<double>("wanted");
     const QColor maroon(0x80, 0x00, 0x00);
     const QColor green(0x00, 0x80, 0x00);
     const QColor lightFace(0xEF, 0xEF, 0xEF);
     const QColor darkFace(0x35, 0x35, 0x35);
     const QColor midGrey(0x80, 0x80, 0x80);
-    QTest::newRow("maroon on a light face") << maroon << lightFace << 0;
-    QTest::newRow("yellow on navy") << QColor(Qt::yellow) << QColor(0x00, 0x00, 0x80) << 0;
-    QTest::newRow("maroon on a dark face") << maroon << darkFace << 1;
-    QTest::newRow("green on black") << green << QColor(Qt::black) << 1;
+    QTest::newRow("maroon on a light face") << maroon << lightFace << 0 << 4.5;
+    QTest::newRow("yellow on navy") << QColor(Qt::yellow) << QColor(0x00, 0x00, 0x80) << 0 << 4.5;
+    QTest::newRow("maroon on a dark face") << maroon << darkFace << 1 << 4.5;
+    QTest::newRow("green on black") << green << QColor(Qt::black) << 1 << 4.5;
     QTest::newRow("navy on black, mixed toward white")
-        << QColor(0x00, 0x00, 0x80) << QColor(Qt::black) << 1;
-    QTest::newRow("green just short on a light face") << green << lightFace << -1;
+        << QColor(0x00, 0x00, 0x80) << QColor(Qt::black) << 1 << 4.5;
+    QTest::newRow("green just short on a light face") << green << lightFace << -1 << 4.5;
     // Even white reaches only 3.95:1 on mid-grey: only darker will do.
-    QTest::newRow("green on mid-grey") << green << midGrey << -1;
-    QTest::newRow("maroon on mid-grey") << maroon << midGrey << -1;
+    QTest::newRow("green on mid-grey") << green << midGrey << -1 << 4.5;
+    QTest::newRow("maroon on mid-grey") << maroon << midGrey << -1 << 4.5;
     QTest::newRow("light blue a little short on a dark face")
-        << QColor(0xC0, 0xC0, 0xFF) << QColor(0x60, 0x60, 0x60) << 1;
+        << QColor(0xC0, 0xC0, 0xFF) << QColor(0x60, 0x60, 0x60) << 1 << 4.5;
     QTest::newRow("dark blue a little short on a light face")
-        << QColor(0x40, 0x40, 0x80) << QColor(0xA0, 0xA0, 0xA0) << -1;
-    QTest::newRow("white on white") << QColor(Qt::white) << QColor(Qt::white) << -1;
-    QTest::newRow("black on black") << QColor(Qt::black) << QColor(Qt::black) << 1;
+        << QColor(0x40, 0x40, 0x80) << QColor(0xA0, 0xA0, 0xA0) << -1 << 4.5;
+    QTest::newRow("white on white") << QColor(Qt::white) << QColor(Qt::white) << -1 << 4.5;
+    QTest::newRow("black on black") << QColor(Qt::black) << QColor(Qt::black) << 1 << 4.5;
+    // A selection's face made readable under its text, small as it is: Qt's light highlight
+    // under white, Breeze Dark's under its near-white.
+    QTest::newRow("Qt's highlight under white at 7:1")
+        << QColor(0x30, 0x8C, 0xC6) << QColor(Qt::white) << -1 << 7.0;
+    QTest::newRow("Breeze's highlight under near-white at 7:1")
+        << QColor(0x3D, 0xAE, 0xE9) << QColor(0xFC, 0xFC, 0xFC) << -1 << 7.0;
 }
 
-// A text colour short of 4.5:1 is moved in lightness alone, the shorter way, no further than it
-// has to; one that reaches it stays.
+// A text colour short of the contrast asked for (4.5:1 for a text) is moved in lightness alone,
+// the shorter way, no further than it has to; one that reaches it stays.
 void TestForms::readableOnFace()
 {
     QFETCH(QColor, text);
     QFETCH(QColor, face);
     QFETCH(int, change);
-    const QColor readable = ReadableOn(text, face);
+    QFETCH(double, wanted);
+    const QColor readable = ReadableOn(text, face, wanted);
     const double ratio = Contrast(readable.rgb(), face.rgb());
-    QVERIFY2(ratio >= 4.5, qPrintable(readable.name() + " at " + QString::number(ratio)));
+    QVERIFY2(ratio >= wanted, qPrintable(readable.name() + " at " + QString::number(ratio)));
     if (change == 0) {
         QCOMPARE(readable, text);
         return;
     }
-    QVERIFY2(ratio < 4.7, qPrintable(readable.name() + " goes further than it needs to"));
-    QCOMPARE(readable.hslHue(), text.hslHue());
+    QVERIFY2(ratio < wanted + 0.2, qPrintable(readable.name() + " goes further than it needs to"));
+    // The same hue, as far as 8 bits a channel hold it in a dark colour.
+    QVERIFY2(std::abs(readable.hslHue() - text.hslHue()) <= 2, qPrintable(readable.name()));
     if (text.hslSaturation() > 0) {
         QVERIFY2(std::abs(readable.hslSaturation() - text.hslSaturation()) <= 8,
                  qPrintable(readable.name()));
     }
     QCOMPARE(readable.lightness() > text.lightness() ? 1 : -1, change);
+}
+
+void TestForms::gtkHighContrastThemes_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<DesktopContrast>("contrast");
+    QTest::newRow("HighContrast") << "HighContrast" << DesktopContrast::HighLight;
+    QTest::newRow("HighContrast, dark variant") << "HighContrast:dark" << DesktopContrast::HighDark;
+    QTest::newRow("HighContrastInverse") << "HighContrastInverse" << DesktopContrast::HighDark;
+    QTest::newRow("Adwaita") << "Adwaita" << DesktopContrast::Normal;
+    QTest::newRow("Adwaita dark") << "Adwaita:dark" << DesktopContrast::Normal;
+    QTest::newRow("a name that only starts so") << "HighContrastish" << DesktopContrast::Normal;
+    QTest::newRow("none") << "" << DesktopContrast::Normal;
+}
+
+// GTK's high-contrast themes by name, and the palette they get: every text, the disabled ones
+// included, at 7:1 or more on every face it is drawn on, the selection too.
+void TestForms::gtkHighContrastThemes()
+{
+    QFETCH(QString, theme);
+    QFETCH(DesktopContrast, contrast);
+    QCOMPARE(ContrastOfGtkTheme(theme), contrast);
+    if (contrast == DesktopContrast::Normal) {
+        return;
+    }
+    const QPalette palette = HighContrastPalette(contrast);
+    QCOMPARE(palette.color(QPalette::Window),
+             contrast == DesktopContrast::HighDark ? QColor(Qt::black) : QColor(Qt::white));
+    const std::pair<QPalette::ColorRole, QPalette::ColorRole> pairs[] = {
+        {QPalette::WindowText, QPalette::Window},
+        {QPalette::Text, QPalette::Base},
+        {QPalette::ButtonText, QPalette::Button},
+        {QPalette::HighlightedText, QPalette::Highlight},
+        {QPalette::ToolTipText, QPalette::ToolTipBase},
+        {QPalette::Dark, QPalette::Window}};
+    for (int group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (const auto &[text, face] : pairs) {
+            const auto g = static_cast<QPalette::ColorGroup>(group);
+            if (g == QPalette::Disabled && text == QPalette::HighlightedText) {
+                continue; // a disabled view shows no selection
+            }
+            const double ratio =
+                Contrast(palette.color(g, text).rgb(), palette.color(g, face).rgb());
+            QVERIFY2(ratio >= 7.0, qPrintable(QString("group %1, role %2 on %3: %4:1")
+                                                  .arg(group)
+                                                  .arg(int(text))
+                                                  .arg(int(face))
+                                                  .arg(ratio)));
+        }
+    }
+}
+
+namespace {
+
+// Settings in XSETTINGS' wire format: an integer, a colour and the strings, in the byte order
+// asked for.
+QByteArray XSettingsData(bool bigEndian,
+                         const std::vector<std::pair<QByteArray, QByteArray>> &strings)
+{
+    QByteArray data;
+    const auto number = [&](uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            const int shift = 8 * (bigEndian ? size - 1 - i : i);
+            data.append(static_cast<char>((value >> shift) & 0xFF));
+        }
+    };
+    const auto padded = [&](const QByteArray &text) {
+        data.append(text);
+        data.append(QByteArray((4 - text.size() % 4) % 4, '\0'));
+    };
+    data.append(static_cast<char>(bigEndian ? 1 : 0));
+    data.append(QByteArray(3, '\0'));
+    number(7, 4);                                         // serial
+    number(static_cast<uint32_t>(strings.size()) + 2, 4); // settings
+    data.append('\0').append('\0');                       // an integer
+    number(20, 2);
+    padded("Net/DndDragThreshold");
+    number(0, 4);
+    number(8, 4);
+    data.append('\2').append('\0'); // a colour
+    number(10, 2);
+    padded("Gtk/Colour");
+    number(0, 4);
+    data.append(QByteArray(8, '\x7f'));
+    for (const auto &[name, value] : strings) {
+        data.append('\1').append('\0');
+        number(static_cast<uint32_t>(name.size()), 2);
+        padded(name);
+        number(0, 4);
+        number(static_cast<uint32_t>(value.size()), 4);
+        padded(value);
+    }
+    return data;
+}
+
+} // namespace
+
+void TestForms::xSettingsRead_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("themeName");
+    const std::vector<std::pair<QByteArray, QByteArray>> gnome = {
+        {"Net/IconThemeName", "Adwaita"}, {"Net/ThemeName", "HighContrast"}};
+    QTest::newRow("least significant byte first") << XSettingsData(false, gnome) << "HighContrast";
+    QTest::newRow("most significant byte first") << XSettingsData(true, gnome) << "HighContrast";
+    QTest::newRow("no theme") << XSettingsData(false, {{"Net/IconThemeName", "Adwaita"}})
+                              << QString();
+    QTest::newRow("nothing published") << QByteArray() << QString();
+    QTest::newRow("cut in the theme's name") << XSettingsData(false, gnome).chopped(4) << QString();
+}
+
+// The theme's name as a settings manager publishes it, in either byte order, with settings of
+// every type before it.
+void TestForms::xSettingsRead()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, themeName);
+    QCOMPARE(FindXSetting(settings, "Net/ThemeName"), themeName);
+}
+
+// Any X client may own the settings selection and publish anything: seeded random changes to
+// well-formed settings, cut at random, are read without reading past the data (the sanitizer
+// build shows a read past it) and give nothing or a string of the data's own.
+void TestForms::xSettingsFromAnyClientNeverReadPastTheData()
+{
+    const quint32 seed = QRandomGenerator::global()->generate();
+    qInfo("seed %u", seed);
+    QRandomGenerator random(seed);
+    const QByteArray wellFormed =
+        XSettingsData(false, {{"Net/ThemeName", "HighContrast"}, {"Gtk/FontName", "Cantarell 11"}});
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray settings = wellFormed;
+        for (int change = random.bounded(1, 6); change > 0; --change) {
+            settings[random.bounded(static_cast<int>(settings.size()))] =
+                static_cast<char>(random.bounded(256));
+        }
+        settings.truncate(random.bounded(static_cast<int>(settings.size()) + 1));
+        // A copy of just that size, so that a read past it lands outside the block.
+        const QByteArray exact(settings.constData(), settings.size());
+        const QString found = FindXSetting(exact, "Net/ThemeName");
+        QVERIFY2(found.toUtf8().size() <= exact.size(),
+                 qPrintable(QString("seed %1, round %2").arg(seed).arg(round)));
+    }
 }
 
 void TestForms::scrollBarFiresForEveryChangeOfPosition_data()

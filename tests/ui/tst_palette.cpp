@@ -267,6 +267,9 @@ private slots:
     void fixedTextColoursStayReadable();
     void listColoursStayFixed_data();
     void listColoursStayFixed();
+    void selectionReadable_data();
+    void selectionReadable();
+    void fixedTextReadableOnTheFaceFromTheStart();
 
 private:
     QPalette light_;
@@ -348,6 +351,10 @@ void TestPalette::fixedTextColoursStayReadable_data()
         {"high contrast white", DarkPalette(), HighContrastPalette(Qt::white, Qt::black), false,
          app},
         {"grey", DarkPalette(), GreyPalette(), false, app},
+        // What Qt's KDE theme hands over without a colour scheme: KDE's default faces, on
+        // which the group boxes' face is a shade darker than the window's.
+        {"KDE default", light_, QPalette(QColor(0xDF, 0xDC, 0xD9), QColor(0xD6, 0xD2, 0xD0)), false,
+         app},
     };
     const struct
     {
@@ -422,6 +429,84 @@ void TestPalette::listColoursStayFixed()
     QCOMPARE(QColor(MostCommon(window, InWindow(*list.viewport(), list.viewport()->rect()))),
              QColor(0x00, 0x00, 0x80));
     QCOMPARE(list.palette().color(QPalette::Text), QColor(0xFF, 0xFF, 0x00));
+}
+
+// Breeze Dark's faces as Qt's KDE theme hands them on, its selection a light blue under
+// near-white text.
+QPalette BreezeDarkPalette()
+{
+    QPalette palette = DarkPalette();
+    palette.setColor(QPalette::Window, QColor(0x20, 0x23, 0x26));
+    palette.setColor(QPalette::Base, QColor(0x14, 0x16, 0x18));
+    palette.setColor(QPalette::Button, QColor(0x29, 0x2C, 0x30));
+    for (QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText}) {
+        palette.setColor(role, QColor(0xFC, 0xFC, 0xFC));
+    }
+    palette.setColor(QPalette::Highlight, QColor(0x3D, 0xAE, 0xE9));
+    return palette;
+}
+
+void TestPalette::selectionReadable_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<bool>("list");
+    const struct
+    {
+        const char *name;
+        QPalette palette;
+    } palettes[] = {{"light", light_},
+                    {"dark", DarkPalette()},
+                    {"Breeze Dark", BreezeDarkPalette()},
+                    {"high contrast black", HighContrastPalette(Qt::black, Qt::white)}};
+    for (const auto &palette : palettes) {
+        QTest::addRow("%s, list's current line", palette.name) << palette.palette << true;
+        QTest::addRow("%s, table's selected cell", palette.name) << palette.palette << false;
+    }
+}
+
+// The list's current line and the table's selected cell, in the desktop's selection colours,
+// read at 4.5:1 on the screen.
+void TestPalette::selectionReadable()
+{
+    QFETCH(QPalette, palette);
+    QFETCH(bool, list);
+    QApplication::setPalette(palette);
+    QAbstractItemView *view = list ? static_cast<QAbstractItemView *>(Form1->ListBox1)
+                                   : static_cast<QAbstractItemView *>(Form1->StringGrid1);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Home, list ? Qt::NoModifier : Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Down);
+    // The second line, or the position 2 in the table, the same text in every run.
+    const QModelIndex item = view->model()->index(1, 0);
+    QVERIFY(view->selectionModel()->isSelected(item));
+    const QRect place(view->viewport()->mapTo(view, view->visualRect(item).topLeft()),
+                      view->visualRect(item).size());
+    const TextContrast found = ContrastIn(RenderedWindow(), InWindow(*view, place));
+    qInfo("#%06x on #%06x: %.2f:1", found.text & 0xFFFFFF, found.background & 0xFFFFFF,
+          found.ratio);
+    QVERIFY2(found.ratio >= 4.5, qPrintable(QString::number(found.ratio, 'f', 2)));
+}
+
+// A window started on a desktop whose palette it never sees change (KDE's theme hands its own
+// at start): the green index is held at 4.5:1 against the group box's face it is drawn on,
+// which is a shade darker than the palette's window colour.
+void TestPalette::fixedTextReadableOnTheFaceFromTheStart()
+{
+    StopForm1();
+    const QPalette kde(QColor(0xDF, 0xDC, 0xD9), QColor(0xD6, 0xD2, 0xD0));
+    QApplication::setPalette(kde);
+    QVERIFY(StartForm1());
+    TLabel &label = *Form1->Label1;
+    const QRect textArea = label.style()->itemTextRect(label.fontMetrics(), label.contentsRect(),
+                                                       static_cast<int>(label.alignment().toInt()),
+                                                       true, label.text());
+    const TextContrast found =
+        ContrastOfHueIn(RenderedWindow(), InWindow(label, textArea), QColor(0, 0x80, 0).hslHue());
+    qInfo("#%06x on #%06x: %.2f:1", found.text & 0xFFFFFF, found.background & 0xFFFFFF,
+          found.ratio);
+    QVERIFY2(found.background != kde.color(QPalette::Window).rgb(), "no face of its own");
+    QVERIFY2(found.ratio >= 4.5, qPrintable(QString::number(found.ratio, 'f', 2)));
 }
 
 QTEST_MAIN(TestPalette)
