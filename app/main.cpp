@@ -1,9 +1,14 @@
+#include "Runner.h"
 #include "TApplication.h"
 #include "Unit1.h"
 #include "accessibility/Accessibility.h"
 
 int main(int argc, char **argv)
 {
+    // A process the window started to run its function in does that and nothing else.
+    if (const std::optional<int> status = ServeAsRunner()) {
+        return *status;
+    }
     const TApplicationScope qt = Application->Initialize(
         argc, argv,
         {.name = "feldoperationen",

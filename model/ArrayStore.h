@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <stdexcept>
 
 // The data the program keeps: the array the fills write, how many of its elements are in use,
 // the last sign draw of the random fill and the bound for random magnitudes.
@@ -25,3 +28,16 @@ struct ArrayStore
 private:
     static std::size_t Index(int position) { return static_cast<std::size_t>(position - 1); }
 };
+
+// A store that holds the values given, positions 1 to their count, e.g. for a test:
+// ArrayStore store = StoreOf({5, 3, 8});
+inline ArrayStore StoreOf(std::initializer_list<std::int32_t> values)
+{
+    if (values.size() > MaxElementCount) {
+        throw std::length_error("Das Feld hat Platz f\u00FCr h\u00F6chstens 10000 Elemente");
+    }
+    ArrayStore store;
+    store.SetElementCount(static_cast<int>(values.size()));
+    std::copy(values.begin(), values.end(), store.Elements.begin());
+    return store;
+}

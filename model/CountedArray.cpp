@@ -2,16 +2,32 @@
 
 #include <stdexcept>
 
+namespace {
+
+OutsideReporter outsideReporter = nullptr;
+
+} // namespace
+
+void SetOutsideReporter(OutsideReporter reporter)
+{
+    outsideReporter = reporter;
+}
+
 CountedArray::CountedArray(ArrayStore &store)
-    : store_(store), started_(std::chrono::steady_clock::now())
+    : store_(store), started_(std::chrono::steady_clock::now().time_since_epoch().count())
 {}
 
 std::size_t CountedArray::Checked(int position) const
 {
     if (position < 1 || position > store_.ElementCount) {
-        throw std::out_of_range("Position " + std::to_string(position) +
-                                " liegt außerhalb des Feldes: gültig sind die Positionen 1 bis " +
-                                std::to_string(store_.ElementCount));
+        const std::string message =
+            "Position " + std::to_string(position) +
+            " liegt außerhalb des Feldes: gültig sind die Positionen 1 bis " +
+            std::to_string(store_.ElementCount);
+        if (outsideReporter != nullptr) {
+            outsideReporter(message);
+        }
+        throw std::out_of_range(message);
     }
     return static_cast<std::size_t>(position - 1);
 }
@@ -19,14 +35,14 @@ std::size_t CountedArray::Checked(int position) const
 std::int32_t CountedArray::Read(int position)
 {
     const std::size_t index = Checked(position);
-    ++reads_;
+    reads_.Raise();
     return store_.Elements[index];
 }
 
 void CountedArray::Write(int position, std::int32_t value)
 {
     const std::size_t index = Checked(position);
-    ++writes_;
+    writes_.Raise();
     store_.Elements[index] = value;
 }
 
@@ -36,37 +52,42 @@ void CountedArray::Swap(int first, int second)
     const std::int32_t atSecond = Read(second);
     Write(first, atSecond);
     Write(second, atFirst);
-    ++swaps_;
+    swaps_.Raise();
 }
 
 bool CountedArray::Less(std::int32_t left, std::int32_t right)
 {
-    ++comparisons_;
+    comparisons_.Raise();
     return left < right;
 }
 
 bool CountedArray::Equal(std::int32_t left, std::int32_t right)
 {
-    ++comparisons_;
+    comparisons_.Raise();
     return left == right;
 }
 
 std::chrono::nanoseconds CountedArray::Elapsed() const
 {
-    return std::chrono::steady_clock::now() - started_;
+    const std::chrono::steady_clock::duration since(started_.load(std::memory_order_relaxed));
+    return std::chrono::steady_clock::now().time_since_epoch() - since;
 }
 
 void CountedArray::StartCounting()
 {
-    comparisons_ = reads_ = writes_ = swaps_ = 0;
-    started_ = std::chrono::steady_clock::now();
+    for (RunningCount *count : {&comparisons_, &reads_, &writes_, &swaps_}) {
+        count->Reset();
+    }
+    started_.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                   std::memory_order_relaxed);
 }
 
 std::string CountedArray::Report() const
 {
-    return "Vergleiche: " + std::to_string(comparisons_) + ", Lesen: " + std::to_string(reads_) +
-           ", Schreiben: " + std::to_string(writes_) +
-           ", Vertauschungen: " + std::to_string(swaps_) + ", Zeit: " + MillisecondsText(Elapsed());
+    return "Vergleiche: " + std::to_string(Comparisons()) + ", Lesen: " + std::to_string(Reads()) +
+           ", Schreiben: " + std::to_string(Writes()) +
+           ", Vertauschungen: " + std::to_string(Swaps()) +
+           ", Zeit: " + MillisecondsText(Elapsed());
 }
 
 std::string MillisecondsText(std::chrono::nanoseconds time)

@@ -2,16 +2,34 @@
 
 #include "ArrayStore.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
+
+// A count that one thread raises and another may read while it runs: plain loads and stores,
+// which cost no more than an ordinary increment, but a whole value for the reader.
+class RunningCount
+{
+public:
+    void Raise()
+    {
+        value_.store(value_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
+    void Reset() { value_.store(0, std::memory_order_relaxed); }
+    std::uint64_t Value() const { return value_.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<std::uint64_t> value_{0};
+};
 
 // The array as a function of one's own sees it: the elements at positions 1 to ElementCount,
 // each read and write checked and counted, comparisons and swaps counted, and the time since
 // the function started. The fills do not go through it: they write the store directly.
 //
 // A position outside 1 to ElementCount ends the function with std::out_of_range, whose message
-// names the position and the valid range, also in an optimised build.
+// names the position and the valid range, also in an optimised build. The counts and the time
+// may be read from another thread while the function runs, to show its progress.
 class CountedArray
 {
 public:
@@ -28,11 +46,11 @@ public:
     bool Less(std::int32_t left, std::int32_t right);
     bool Equal(std::int32_t left, std::int32_t right);
 
-    std::uint64_t Comparisons() const { return comparisons_; }
-    std::uint64_t Reads() const { return reads_; }
-    std::uint64_t Writes() const { return writes_; }
-    std::uint64_t Swaps() const { return swaps_; }
-    bool Wrote() const { return writes_ > 0; }
+    std::uint64_t Comparisons() const { return comparisons_.Value(); }
+    std::uint64_t Reads() const { return reads_.Value(); }
+    std::uint64_t Writes() const { return writes_.Value(); }
+    std::uint64_t Swaps() const { return swaps_.Value(); }
+    bool Wrote() const { return Writes() > 0; }
 
     // Time since construction or the last StartCounting.
     std::chrono::nanoseconds Elapsed() const;
@@ -48,12 +66,19 @@ private:
     std::size_t Checked(int position) const;
 
     ArrayStore &store_;
-    std::uint64_t comparisons_ = 0;
-    std::uint64_t reads_ = 0;
-    std::uint64_t writes_ = 0;
-    std::uint64_t swaps_ = 0;
-    std::chrono::steady_clock::time_point started_;
+    RunningCount comparisons_;
+    RunningCount reads_;
+    RunningCount writes_;
+    RunningCount swaps_;
+    // steady_clock's count at the start.
+    std::atomic<std::chrono::steady_clock::rep> started_;
 };
+
+// Hears the message of every position outside the array before the exception is thrown, for
+// where nobody shows the exception's message: a test framework that names only that an
+// exception escaped. None by default.
+using OutsideReporter = void (*)(const std::string &message);
+void SetOutsideReporter(OutsideReporter reporter);
 
 // The time as milliseconds with three decimals and a decimal comma: "12,345 ms".
 std::string MillisecondsText(std::chrono::nanoseconds time);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages that are missing for building the program ("build"),
-# for building it and running the whole test suite ("test"), or for the Windows program and its
-# tests under Wine ("windows"). Installs nothing already there and uses sudo only when not run
-# as root.
+# for building it and running the whole test suite ("test"), for building it in Qt Creator
+# ("qtcreator"), or for the Windows program and its tests under Wine ("windows"). Installs
+# nothing already there and uses sudo only when not run as root.
 set -euo pipefail
 
 purpose=${1:-build}
@@ -10,9 +10,15 @@ purpose=${1:-build}
 # Qt's German texts (qt6-translations-l10n) are read at run time: the program loads them at start.
 # The tests, built by default, turn accessibility on through Qt's platform interface
 # (qt6-base-private-dev). The guard at the X connection reads xcb's events and the SYNC
-# extension's server time.
+# extension's server time. A fault in a function of one's own is told with its line by
+# addr2line (binutils).
 packages=(g++ cmake make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-liberation
-          qt6-translations-l10n qt6-base-private-dev pkg-config libxcb1-dev libxcb-sync-dev)
+          qt6-translations-l10n qt6-base-private-dev pkg-config libxcb1-dev libxcb-sync-dev
+          binutils)
+# Qt Creator, for those who write their function in it (docs/meine-funktion.md).
+if [ "$purpose" = qtcreator ]; then
+    packages+=(qtcreator)
+fi
 if [ "$purpose" = test ]; then
     packages+=(xvfb xauth openbox xdotool x11-utils imagemagick dbus dbus-x11 at-spi2-core
                python3 python3-pyatspi desktop-file-utils appstream dpkg-dev file)

@@ -24,10 +24,12 @@ echo "== tests, debug build"
 ctest --preset "${prefix}debug" --parallel "$jobs"
 
 # The real-window, memory and package tests run once, in the debug build; of them only the
-# accessibility bus fuzzer runs in the sanitizer build too, where a stray read or write shows.
+# accessibility bus fuzzer and the learner's mistakes in the real window run in the sanitizer
+# build too, where a stray read or write shows and the sanitizers find the mistakes first.
 echo "== tests, sanitizer build"
 ASAN_OPTIONS=detect_leaks=1 ctest --preset "${prefix}asan" --parallel "$jobs" --label-exclude 'e2e|memory|package'
 ctest --preset "${prefix}asan" --label-regex fuzz
+ctest --preset "${prefix}asan" --parallel "$jobs" --label-regex mistakes
 
 # The Windows program, cross-built against a Qt for Windows kept in a cache between runs, its
 # tests under Wine and its zip's program in a real window.

@@ -1,14 +1,31 @@
 #include "Unit1.h"
 
-#include "BusyCursor.h"
 #include "Fills.h"
-#include "MeineFunktion.h"
+#include "PlacedControls.h"
 #include "SysUtils.h"
 #include "TApplication.h"
+
+#include <QApplication>
+#include <QTimer>
 
 TForm1 *Form1 = nullptr;
 ArrayStore Store;
 Random RandomSource;
+
+namespace {
+
+// A run shorter than this shows nothing of itself: the shipped, empty function changes nothing
+// visible.
+constexpr int RunShownAfterMs = 150;
+const std::string FishCaption = "... und ab der Fisch!!!";
+const std::string StopCaption = "Anhalten (Esc)";
+
+std::string AccessesText(const RunCounts &counts)
+{
+    return std::to_string(counts.Accesses()) + (counts.Accesses() == 1 ? " Zugriff" : " Zugriffen");
+}
+
+} // namespace
 
 TForm1::TForm1()
 {
@@ -207,7 +224,7 @@ void TForm1::BuildControls()
     BitBtn6 = new TBitBtn(GroupBox3);
     BitBtn6->SetBounds(8, 40, 145, 25);
     BitBtn6->SetKind(bkOK);
-    BitBtn6->SetCaption("... und ab der Fisch!!!");
+    BitBtn6->SetCaption(FishCaption);
     BitBtn6->SetTabOrder(2);
 
     StringGrid1 = new TStringGrid(Panel1);
@@ -231,6 +248,8 @@ void TForm1::BuildControls()
     for (int panel = 4; panel <= 9; ++panel) {
         StatusBar1->AddPanel(50);
     }
+
+    Runner = new FunctionRunner(this);
 }
 
 void TForm1::AttachEvents()
@@ -249,6 +268,9 @@ void TForm1::AttachEvents()
         ViewCopy(Sender, Message);
     };
     StringGrid1->OnCopy = ListBox1->OnCopy;
+    Runner->OnProgress = [this](const RunCounts &Counts) { FunctionProgress(Counts); };
+    Runner->OnOutputLine = [this](const std::string &Line) { FunctionOutput(Line); };
+    Runner->OnEnded = [this](const RunEnding &Ending) { FunctionEnded(Ending); };
 }
 
 void TForm1::FormCreate(TObject *)
@@ -269,15 +291,48 @@ void TForm1::ShowElement(int position, std::int32_t value)
     StringGrid1->SetUsedRowCount(position);
 }
 
-void TForm1::ShowArrayIfWritten(const CountedArray &array)
+void TForm1::ShowArrayIfWritten(const RunEnding &ending)
 {
-    if (!array.Wrote()) {
+    if (ending.counts.writes == 0) {
         return;
     }
     ListBox1->Items().Clear();
-    for (int position = 1; position <= Store.ElementCount; ++position) {
-        ShowElement(position, Store.At(position));
+    int position = 0;
+    for (const std::int32_t value : ending.elements) {
+        Store.At(++position) = value;
+        ShowElement(position, value);
     }
+}
+
+void TForm1::ShowRunning(bool running)
+{
+    for (TBitBtn *fill : {BitBtn2, BitBtn3, BitBtn4, BitBtn5}) {
+        fill->SetEnabled(!running);
+    }
+    BitBtn6->SetCaption(running ? StopCaption : FishCaption);
+    StatusBar1->Panels(9).SetText(running ? "Meine Funktion l\u00E4uft" : "");
+}
+
+bool TForm1::RefusedDuringRun()
+{
+    if (!Runner->Running()) {
+        return false;
+    }
+    ShowRunning(true);
+    StatusBar1->Panels(9).SetText("Erst anhalten: meine Funktion l\u00E4uft noch");
+    StatusBar1->Announce(StatusBar1->Panels(9).Text());
+    QApplication::beep();
+    return true;
+}
+
+TMemo &TForm1::RunMemo()
+{
+    if (RunMemo_ == nullptr) {
+        RunMemo_ = new TMemo(GroupBox2);
+        RunMemo_->SetBounds(8, 16, 321, 289);
+        RunMemo_->SetAccessibleName("Ausgabe");
+    }
+    return *RunMemo_;
 }
 
 void TForm1::AnnounceFill()
@@ -288,6 +343,9 @@ void TForm1::AnnounceFill()
 
 void TForm1::BitBtn2Click(TObject *)
 {
+    if (RefusedDuringRun()) {
+        return;
+    }
     Store.NumberRange = ScrollBar3->Position();
     ListBox1->Items().Clear();
     StatusBar1->Panels(3).SetText("Zufallszahlen");
@@ -297,6 +355,9 @@ void TForm1::BitBtn2Click(TObject *)
 
 void TForm1::BitBtn3Click(TObject *)
 {
+    if (RefusedDuringRun()) {
+        return;
+    }
     ListBox1->Items().Clear();
     StatusBar1->Panels(3).SetText("Austeigend Füllen");
     FillAscending(Store, RandomSource, ElementDisplay());
@@ -305,6 +366,9 @@ void TForm1::BitBtn3Click(TObject *)
 
 void TForm1::BitBtn4Click(TObject *)
 {
+    if (RefusedDuringRun()) {
+        return;
+    }
     ListBox1->Items().Clear();
     StatusBar1->Panels(3).SetText("Absteigend Füllen");
     FillDescending(Store, RandomSource, ElementDisplay());
@@ -313,28 +377,94 @@ void TForm1::BitBtn4Click(TObject *)
 
 void TForm1::BitBtn5Click(TObject *)
 {
+    if (RefusedDuringRun()) {
+        return;
+    }
     ListBox1->Items().Clear();
     StatusBar1->Panels(3).SetText("Alle gleich");
     FillAllEqual(Store, ScrollBar2->Position(), ElementDisplay());
     AnnounceFill();
 }
 
-// Every run starts on an empty Ausgabeseite. The array is shown as the function left it, also
-// where it ended with an exception, which the application then reports.
+// Every run starts on an empty Ausgabeseite and runs apart from the window, which goes on
+// meanwhile; while it runs, the same button stops it.
 void TForm1::BitBtn6Click(TObject *)
 {
-    const TBusyCursor busy;
+    if (!Runner->Available()) {
+        return;
+    }
+    if (Runner->Running()) {
+        Runner->Stop();
+        return;
+    }
     for (TControl *output : GroupBox2->Controls()) {
         delete output;
     }
-    CountedArray array(Store);
-    try {
-        MeineFunktion(array, *GroupBox2);
-    } catch (...) {
-        ShowArrayIfWritten(array);
-        throw;
+    Runner->Start({Store.Elements.begin(), Store.Elements.begin() + Store.ElementCount});
+    BitBtn6->SetCancel(true);
+    QTimer::singleShot(RunShownAfterMs, this, [this, run = ++RunNumber] {
+        if (Runner->Running() && run == RunNumber) {
+            ShowRunning(true);
+        }
+    });
+}
+
+void TForm1::FunctionProgress(const RunCounts &Counts)
+{
+    if (BitBtn6->Caption() == StopCaption) {
+        StatusBar1->Panels(9).SetText(
+            "L\u00E4uft: " + std::to_string(Counts.Accesses()) + " Zugriffe, " +
+            MillisecondsText(std::chrono::nanoseconds(Counts.nanoseconds)));
     }
-    ShowArrayIfWritten(array);
+}
+
+void TForm1::JoinRunMemoToPlacedMemo()
+{
+    if (RunMemo_ == nullptr) {
+        return;
+    }
+    for (TControl *control : GroupBox2->Controls()) {
+        auto *placed = dynamic_cast<TMemo *>(control);
+        if (placed != nullptr && placed != RunMemo_) {
+            for (int line = 0; line < RunMemo_->Lines().Count(); ++line) {
+                placed->Lines().Add(RunMemo_->Lines().Strings(line));
+            }
+            delete RunMemo_;
+            return;
+        }
+    }
+}
+
+void TForm1::FunctionOutput(const std::string &Line)
+{
+    RunMemo().Lines().Add(Line);
+}
+
+// A run that ended otherwise than by returning leaves the array as it was before the run.
+void TForm1::FunctionEnded(const RunEnding &Ending)
+{
+    BitBtn6->SetCancel(false);
+    ShowRunning(false);
+    switch (Ending.kind) {
+    case RunEnding::Finished:
+        PlaceControls(Ending.controls, *GroupBox2);
+        JoinRunMemoToPlacedMemo();
+        ShowArrayIfWritten(Ending);
+        break;
+    case RunEnding::Stopped: {
+        const std::string line = "Angehalten nach " + AccessesText(Ending.counts) + ".";
+        RunMemo().Lines().Add(line);
+        StatusBar1->Panels(9).SetText(line);
+        StatusBar1->Announce(line);
+        break;
+    }
+    case RunEnding::Failed:
+        RunMemo().Lines().Add(Ending.what +
+                              (Ending.place.empty() ? "" : " (" + Ending.place + ")"));
+        Application->ShowException(Ending.what,
+                                   Ending.place.empty() ? "" : "In " + Ending.place + ".");
+        break;
+    }
 }
 
 void TForm1::ScrollBar1Change(TObject *)

@@ -2,6 +2,7 @@
 
 #include "ArrayStore.h"
 #include "CountedArray.h"
+#include "FunctionRunner.h"
 #include "Random.h"
 #include "TBitBtn.h"
 #include "TCheckBox.h"
@@ -10,11 +11,14 @@
 #include "TGroupBox.h"
 #include "TLabel.h"
 #include "TListBox.h"
+#include "TMemo.h"
 #include "TPanel.h"
 #include "TScrollBar.h"
 #include "TStaticText.h"
 #include "TStatusBar.h"
 #include "TStringGrid.h"
+
+#include <QPointer>
 
 #include <cstdint>
 
@@ -56,6 +60,9 @@ public:
     TStringGrid *StringGrid1;
     TStatusBar *StatusBar1;
 
+    // Runs the function behind the fish button apart from the window.
+    FunctionRunner *Runner;
+
     void FormCreate(TObject *Sender);
     void BitBtn2Click(TObject *Sender);
     void BitBtn3Click(TObject *Sender);
@@ -67,6 +74,9 @@ public:
     void ScrollBar3Change(TObject *Sender);
     void ListBox1Click(TObject *Sender);
     void ViewCopy(TObject *Sender, const std::string &Message);
+    void FunctionProgress(const RunCounts &Counts);
+    void FunctionOutput(const std::string &Line);
+    void FunctionEnded(const RunEnding &Ending);
 
 private:
     void BuildControls();
@@ -74,8 +84,21 @@ private:
     // Shows the element just stored at a position as a list line and a table row. The fills
     // store the positions in order, so the table's used rows end with the last one shown.
     void ShowElement(int position, std::int32_t value);
-    // Shows the whole array again where a function of one's own has written to it.
-    void ShowArrayIfWritten(const CountedArray &array);
+    // Takes the array a function of one's own left, and shows it, where it has written to it.
+    void ShowArrayIfWritten(const RunEnding &ending);
+    // While a function runs: the fills refuse, the fish button stops it (Esc too), and the
+    // status bar shows its counts. Shown only once a run lasts long enough to be seen, or
+    // when a refused fill asks for it.
+    void ShowRunning(bool running);
+    // Tells that a fill waits for the run to end, and shows the run.
+    bool RefusedDuringRun();
+    // The memo on the Ausgabeseite for what the function writes to std::cout and std::cerr
+    // and how its run ended; made when first needed.
+    TMemo &RunMemo();
+    // What the function wrote to std::cout goes into its own memo where it placed one.
+    void JoinRunMemoToPlacedMemo();
+    QPointer<TMemo> RunMemo_;
+    int RunNumber = 0;
     // Tells a screen reader what the fill just done has shown: the count and the method.
     void AnnounceFill();
     // ShowElement as the sink the fills hand each stored element to.

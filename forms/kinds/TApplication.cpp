@@ -131,9 +131,15 @@ void TApplication::Shutdown()
     RestoreMessageHandler();
 }
 
-void TApplication::ShowException(const std::string &message)
+// The box is opened, not executed: no event loop of its own runs inside the handler that
+// failed, and the window it belongs to waits for it without blocking anything else.
+void TApplication::ShowException(const std::string &message, const std::string &detail)
 {
     ++exceptionCount_;
-    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(),
-                          QString::fromStdString(message));
+    auto *box = new QMessageBox(QMessageBox::Critical, QApplication::applicationName(),
+                                QString::fromStdString(message), QMessageBox::Ok,
+                                QApplication::activeWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setInformativeText(QString::fromStdString(detail));
+    box->open();
 }

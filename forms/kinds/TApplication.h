@@ -68,8 +68,9 @@ public:
     // The seed --seed gave the program, where it was given.
     std::optional<std::uint32_t> Seed() const { return seed_; }
 
-    // Shows an error box with the message; the program goes on with the next event.
-    void ShowException(const std::string &message);
+    // Shows an error box with the message, and a detail under it where one is given; the
+    // program goes on with the next event at once, the box stays until it is answered.
+    void ShowException(const std::string &message, const std::string &detail = {});
     int ExceptionCount() const { return exceptionCount_; }
 
 private:

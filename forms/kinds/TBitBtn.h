@@ -33,6 +33,8 @@ public:
     std::string Caption() const { return text().toStdString(); }
     bool IsButton() const override { return true; }
     bool IsDefaultButton() const override { return kind_ == bkOK; }
+    bool IsCancelButton() const override { return cancel_; }
+    void SetCancel(bool cancel) { cancel_ = cancel; }
     void Click() override { click(); }
     void SetClickedByEnter(bool clicked) override { setDefault(clicked); }
 
@@ -42,4 +44,5 @@ private:
     void Clicked();
 
     TBitBtnKind kind_ = bkCustom;
+    bool cancel_ = false;
 };

@@ -53,6 +53,8 @@ public:
     // readers report.
     virtual bool IsButton() const { return false; }
     virtual bool IsDefaultButton() const { return false; }
+    // A cancel button is clicked by Escape, wherever the focus is on its window.
+    virtual bool IsCancelButton() const { return false; }
     virtual void Click() {}
     virtual void SetClickedByEnter(bool) {}
 

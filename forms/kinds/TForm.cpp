@@ -44,6 +44,11 @@ bool IsPlainEnter(const QKeyEvent &event)
            ModifiersBesidesKeypad(event) == Qt::NoModifier;
 }
 
+bool IsPlainEscape(const QKeyEvent &event)
+{
+    return event.key() == Qt::Key_Escape && ModifiersBesidesKeypad(event) == Qt::NoModifier;
+}
+
 bool IsShiftF10(const QKeyEvent &event)
 {
     return event.key() == Qt::Key_F10 && ModifiersBesidesKeypad(event) == Qt::ShiftModifier;
@@ -199,6 +204,14 @@ bool TForm::TakeFormKey(QWidget &receiver, QKeyEvent &event)
         event.accept();
         return true;
     }
+    if (IsPlainEscape(event)) {
+        if (TControl *button = CancelButton()) {
+            button->Click();
+            event.accept();
+            return true;
+        }
+        return false;
+    }
     if (IsShiftF10(event)) {
         // Where and how Qt places the menu the Menu key opens.
         const QPoint at = receiver.inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
@@ -236,7 +249,21 @@ TControl *TForm::FirstDefaultButton() const
 {
     for (TControl *control : AllControls()) {
         const QWidget &widget = control->Widget();
-        if (control->IsDefaultButton() && widget.isEnabled() && widget.isVisibleTo(this)) {
+        // A button that is also the cancel button is clicked by Enter only where it has the
+        // focus: Enter on another control must not cancel.
+        if (control->IsDefaultButton() && !control->IsCancelButton() && widget.isEnabled() &&
+            widget.isVisibleTo(this)) {
+            return control;
+        }
+    }
+    return nullptr;
+}
+
+TControl *TForm::CancelButton() const
+{
+    for (TControl *control : AllControls()) {
+        if (control->IsCancelButton() && control->Widget().isEnabled() &&
+            control->Widget().isVisibleTo(this)) {
             return control;
         }
     }

@@ -21,7 +21,8 @@ QRect FitIntoArea(const QRect &bounds, const QRect &area);
 // through the tab stops in tab order and wrap; Enter clicks the focused button, and on anything
 // but a button the first default button; Shift+F10 opens the focused control's context menu, as
 // the Menu key does; a button's mnemonic letter works with Alt anywhere and alone wherever the
-// focused control takes no typed characters; Ctrl+Q closes the form from any control. Enter and
+// focused control takes no typed characters; Ctrl+Q closes the form from any control; Escape
+// clicks the cancel button where there is one. Enter, Escape (with a cancel button) and
 // Shift+F10 are the form's before any control sees them, so that no control and no desktop
 // theme gives them another meaning (the GTK theme has Enter tick check boxes and press group
 // boxes).
@@ -64,6 +65,7 @@ private:
     // Does what Enter or Shift+F10 pressed on the receiver means; false for any other key.
     bool TakeFormKey(QWidget &receiver, QKeyEvent &event);
     TControl *FirstDefaultButton() const;
+    TControl *CancelButton() const;
     TControl *ButtonWithMnemonic(QChar letter) const;
     void ScrollIntoView(QWidget *focused);
 

@@ -79,7 +79,8 @@ TMemo::TMemo(TWinControl *parent) : QPlainTextEdit(nullptr), TControl(*this, Cli
     // Read-only, Qt lets only the mouse select; the keyboard's caret lets a screen reader read
     // line by line and Shift with the arrows select.
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines wrap at the box's width: a report line is read whole, without scrolling sideways.
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // A control placed on a window already on screen shows only when asked to.

@@ -2,7 +2,8 @@
 
 Each fenced block follows a comment that says how it is checked; a program made of a block is
 named guide_<kind>_<number>, or feldoperationen-<name> where the comment ends in "(name)", so
-that the real-window tests can run it:
+that the real-window tests can run it. A function's block is written as block<number>/
+MeineFunktion.cpp, the file name under which the window tells a fault's line:
   <!-- Baut der Test: MeineFunktion.cpp -->          a whole ui/MeineFunktion.cpp: built into a
                                                      program of its own
   <!-- Baut der Test: Rumpf -->                      statements of MeineFunktion, which has a
@@ -80,13 +81,13 @@ def extract(guide, folder):
         where = f"{os.path.basename(guide)}:{line}"
         if kind == "MeineFunktion.cpp":
             function = f"feldoperationen-{program}" if program else f"guide_function_{index}"
-            name = f"guide_function_{index}.cpp"
+            name = f"block{index}/MeineFunktion.cpp"
             cmake.append(f"feld_guide_function({function} {name} \"{where}\")")
         elif kind == "Rumpf":
             body = "".join("    " + l if l.strip() else l for l in text.splitlines(True))
             text = BODY_TEMPLATE.format(body=body.rstrip("\n"))
             target = f"feldoperationen-{program}" if program else f"guide_body_{index}"
-            name = f"guide_body_{index}.cpp"
+            name = f"block{index}/MeineFunktion.cpp"
             cmake.append(f"feld_guide_function({target} {name} \"{where}\")")
         elif kind == "Test zu MeineFunktion.cpp":
             if function is None:
@@ -102,6 +103,7 @@ def extract(guide, folder):
         else:
             raise SystemExit(f"{where}: no check named {kind!r}")
         path = os.path.join(folder, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
         # Unchanged files keep their time, so that a configure run rebuilds nothing.
         if not os.path.exists(path) or open(path, encoding="utf-8").read() != text:
             with open(path, "w", encoding="utf-8") as out:
@@ -122,6 +124,12 @@ def commands(guide, source, build, program):
     own = open(os.path.join(source, "tests", "meine", "CMakeLists.txt"), encoding="utf-8").read()
     labels += re.findall(r"LABEL (\w+)", own)
     examples = set(os.listdir(os.path.join(source, "examples")))
+    # The guide's own tests, which a learner puts into tests/meine: their targets are theirs.
+    own_tests = set()
+    for kind, _, _, text, _ in blocks(guide):
+        moc = re.search(r'#include "(\w+)\.moc"', text)
+        if kind == "Test zu MeineFunktion.cpp" and moc:
+            own_tests.add(moc.group(1))
     problems = []
     checked = 0
     for kind, _, language, text, line in blocks(guide):
@@ -144,7 +152,8 @@ def commands(guide, source, build, program):
                 if value("--preset") not in preset_names["buildPresets"]:
                     problems.append(f"{command}: no build preset {value('--preset')}")
                 target = value("--target")
-                if target and not re.search(rf"^\.\.\. {re.escape(target)}$", targets, re.M):
+                if target and target not in own_tests and not re.search(
+                        rf"^\.\.\. {re.escape(target)}$", targets, re.M):
                     problems.append(f"{command}: no target {target}")
             elif words[0] == "cmake":
                 if value("--preset") not in preset_names["configurePresets"]:
@@ -154,6 +163,8 @@ def commands(guide, source, build, program):
                     problems.append(f"{command}: no test preset {value('--preset')}")
                 if value("-L") and value("-L") not in labels:
                     problems.append(f"{command}: no label {value('-L')}")
+                if value("-R") and value("-R") not in own_tests:
+                    problems.append(f"{command}: no test of one's own {value('-R')}")
             elif words[0] == "bash":
                 if not os.path.isfile(os.path.join(source, words[1])):
                     problems.append(f"{command}: no script {words[1]}")

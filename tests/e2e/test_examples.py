@@ -122,8 +122,15 @@ class Suite:
         else:
             self.focus(FISH)
             self.run.key("space" if by == "space" else "Return")
+        # The click has been taken once the window is idle; the function runs apart from it and
+        # its memo comes when it has ended.
         self.run.settle(timeout=120)
+        program.wait_until(self.memo_shown, 120, "the function's memo on the Ausgabeseite")
         check(self.run.running(), f"the program ended after the fish button ({by})")
+
+    def memo_shown(self):
+        page = self.run.find(pyatspi.ROLE_PANEL, "Ausgabeseite")
+        return any(node.getRole() == pyatspi.ROLE_TEXT for node in self.run.nodes(page))
 
     def output(self):
         """The lines of the memo on the Ausgabeseite, as a screen reader reads its text."""
@@ -240,10 +247,11 @@ class Suite:
                               writes=2 * (n // 2), swaps=n // 2)
 
     def test_anleitung_fehler(self):
-        """The guide's loop one step too far: the error box names position and range, the
-        program goes on, the list shows what was written before."""
+        """The guide's loop one step too far: the error box names position and range and the
+        line of the write, the program goes on, the list shows the array from before the
+        run."""
         self.start(["--seed", str(SEED)])
-        self.fill("Zufallszahlen", 10)
+        before = self.fill("Zufallszahlen", 10)
         for by in ("mouse", "space"):
             self.press_fish(by)
             box = program.wait_until(self.error_box, 10, "the error box")
@@ -251,11 +259,13 @@ class Suite:
                      if node.getRole() == pyatspi.ROLE_LABEL]
             check("Position 11 liegt au\u00dferhalb des Feldes: g\u00fcltig sind die Positionen "
                   "1 bis 10" in texts, f"the error box says {texts}")
+            check(any(text.startswith("In ") and "MeineFunktion.cpp, Zeile " in text
+                      for text in texts), f"the line in the error box {texts}")
             self.run.key("Return")
             program.wait_until(lambda: self.error_box() is None, 10, "the error box to close")
             check(self.run.running(), "the program ended after the error box")
-            self.check_shown([0] * 10, f"after the error ({by})")
-            self.fill("Zufallszahlen", 10)
+            self.check_shown(before, f"after the error ({by})")
+        check(self.fill("Zufallszahlen", 10) != before, "a fill after the errors")
 
     def error_box(self):
         for child in self.run.app:

@@ -78,6 +78,8 @@ private slots:
     void destroyedControlLeavesItsParent_data();
     void destroyedControlLeavesItsParent();
 
+    void escapeClicksTheCancelButton_data();
+    void escapeClicksTheCancelButton();
     void rightJustifiedLabelKeepsRightEdge();
     void staticTextGrowsInsteadOfClipping();
     void scrollBarFiresOnlyOnRealChange();
@@ -527,6 +529,31 @@ void TestForms::destroyedControlLeavesItsParent()
     QCOMPARE((QList<int>{f.clicks[0], f.clicks[1], f.clicks[2]}), clicks);
     QCOMPARE(int(f.form->TabStops().size()), tabStops);
     QCOMPARE(int(f.form->AllControls().size()), controls);
+}
+
+// Escape clicks the cancel button from any control, and nothing where there is none; Enter on
+// another control passes over a default button that is also the cancel button.
+void TestForms::escapeClicksTheCancelButton_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::newRow("Escape, a cancel button") << true << int(Qt::Key_Escape) << QList<int>{1, 0, 0};
+    QTest::newRow("Escape, none") << false << int(Qt::Key_Escape) << QList<int>{0, 0, 0};
+    QTest::newRow("Enter, the cancel button skipped")
+        << true << int(Qt::Key_Return) << QList<int>{0, 0, 1};
+    QTest::newRow("Enter, no cancel button") << false << int(Qt::Key_Return) << QList<int>{1, 0, 0};
+}
+
+void TestForms::escapeClicksTheCancelButton()
+{
+    QFETCH(bool, cancel);
+    QFETCH(int, key);
+    QFETCH(QList<int>, clicks);
+    TwoBoxForm f;
+    f.firstDefault->SetCancel(cancel);
+    QTest::keyClick(f.bar, Qt::Key(key));
+    QCOMPARE((QList<int>{f.clicks[0], f.clicks[1], f.clicks[2]}), clicks);
 }
 
 void TestForms::rightJustifiedLabelKeepsRightEdge()
@@ -994,17 +1021,14 @@ void TestForms::exceptionInHandlerShowsErrorBoxAndGoesOn()
     form->Show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
-    QString shownText;
-    QTimer::singleShot(0, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box != nullptr);
-        shownText = box->text();
-        box->accept();
-    });
+    // The box is open when the handler has returned: no event loop of its own ran inside it.
     const int before = Application->ExceptionCount();
     QTest::mouseClick(failing, Qt::LeftButton);
-    QCOMPARE(shownText, QString("Division durch Null"));
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    QVERIFY(box != nullptr);
+    QCOMPARE(box->text(), QString("Division durch Null"));
     QCOMPARE(Application->ExceptionCount(), before + 1);
+    box->accept();
 
     QTest::mouseClick(working, Qt::LeftButton);
     QCOMPARE(worked, 1);

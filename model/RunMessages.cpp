@@ -1,0 +1,325 @@
+#include "RunMessages.h"
+
+#include "ArrayStore.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+// Kinds as they travel; a number that is none of these is a breach.
+enum Kind : std::uint32_t {
+    Request = 1,
+    Ready = 2,
+    Progress = 3,
+    Output = 4,
+    Finished = 5,
+    Fault = 6,
+};
+constexpr std::size_t HeaderBytes = 8;
+
+class Writer
+{
+public:
+    template <class T> void Number(T value)
+    {
+        char bytes[sizeof value];
+        std::memcpy(bytes, &value, sizeof value);
+        text_.append(bytes, sizeof value);
+    }
+    void Text(const std::string &text)
+    {
+        Number(static_cast<std::uint32_t>(text.size()));
+        text_ += text;
+    }
+    void Counts(const RunCounts &c)
+    {
+        for (std::uint64_t n : {c.comparisons, c.reads, c.writes, c.swaps, c.nanoseconds}) {
+            Number(n);
+        }
+    }
+    void Elements(const std::vector<std::int32_t> &elements)
+    {
+        Number(static_cast<std::uint32_t>(elements.size()));
+        for (std::int32_t value : elements) {
+            Number(value);
+        }
+    }
+    std::string Framed(Kind kind) const
+    {
+        Writer frame;
+        frame.Number(static_cast<std::uint32_t>(kind));
+        frame.Number(static_cast<std::uint32_t>(text_.size()));
+        return frame.text_ + text_;
+    }
+
+private:
+    std::string text_;
+};
+
+struct Refused : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+class Reader
+{
+public:
+    Reader(const char *data, std::size_t size) : data_(data), left_(size) {}
+
+    template <class T> T Number()
+    {
+        T value;
+        Take(&value, sizeof value);
+        return value;
+    }
+    std::uint32_t Count(std::size_t most, const char *what)
+    {
+        const auto count = Number<std::uint32_t>();
+        if (count > most) {
+            throw Refused(std::string("too many ") + what);
+        }
+        return count;
+    }
+    std::string Text(std::size_t most)
+    {
+        const std::uint32_t size = Count(most, "bytes of text");
+        std::string text(size, '\0');
+        Take(text.data(), size);
+        return text;
+    }
+    RunCounts Counts()
+    {
+        RunCounts c;
+        for (std::uint64_t *n : {&c.comparisons, &c.reads, &c.writes, &c.swaps, &c.nanoseconds}) {
+            *n = Number<std::uint64_t>();
+        }
+        return c;
+    }
+    std::vector<std::int32_t> Elements()
+    {
+        std::vector<std::int32_t> elements(Count(MaxElementCount, "elements"));
+        for (std::int32_t &value : elements) {
+            value = Number<std::int32_t>();
+        }
+        return elements;
+    }
+    std::int32_t Coordinate()
+    {
+        const auto value = Number<std::int32_t>();
+        if (value < -MaxPlacedCoordinate || value > MaxPlacedCoordinate) {
+            throw Refused("a coordinate out of range");
+        }
+        return value;
+    }
+    void End() const
+    {
+        if (left_ != 0) {
+            throw Refused("bytes after the message");
+        }
+    }
+
+private:
+    void Take(void *into, std::size_t size)
+    {
+        if (size > left_) {
+            throw Refused("a message shorter than its contents");
+        }
+        std::memcpy(into, data_, size);
+        data_ += size;
+        left_ -= size;
+    }
+
+    const char *data_;
+    std::size_t left_;
+};
+
+PlacedControl ReadControl(Reader &in)
+{
+    PlacedControl control;
+    const auto kind = in.Number<std::uint8_t>();
+    if (kind < PlacedControl::Memo || kind > PlacedControl::StaticText) {
+        throw Refused("an unknown kind of control");
+    }
+    control.kind = static_cast<PlacedControl::Kind>(kind);
+    control.left = in.Coordinate();
+    control.top = in.Coordinate();
+    control.width = in.Coordinate();
+    control.height = in.Coordinate();
+    control.accessibleName = in.Text(MaxRunTextBytes);
+    const std::uint32_t lines =
+        in.Count(control.kind == PlacedControl::Memo ? MaxPlacedLines : 1, "lines");
+    for (std::uint32_t line = 0; line < lines; ++line) {
+        control.lines.push_back(in.Text(MaxRunTextBytes));
+    }
+    return control;
+}
+
+RunMessage Decode(Kind kind, Reader in)
+{
+    RunMessage message;
+    switch (kind) {
+    case Request:
+        message = RunRequest{in.Elements()};
+        break;
+    case Ready:
+        message = RunReady{};
+        break;
+    case Progress:
+        message = RunProgress{in.Counts()};
+        break;
+    case Output: {
+        const auto stream = in.Number<std::uint8_t>();
+        if (stream != RunOutput::Out && stream != RunOutput::Error) {
+            throw Refused("an unknown output stream");
+        }
+        message = RunOutput{static_cast<RunOutput::Stream>(stream), in.Text(MaxRunTextBytes)};
+        break;
+    }
+    case Finished: {
+        RunFinished finished{in.Counts(), in.Elements(), {}};
+        const std::uint32_t controls = in.Count(MaxPlacedControls, "controls");
+        for (std::uint32_t control = 0; control < controls; ++control) {
+            finished.controls.push_back(ReadControl(in));
+        }
+        message = std::move(finished);
+        break;
+    }
+    case Fault: {
+        RunFault fault;
+        fault.counts = in.Counts();
+        fault.what = in.Text(MaxRunTextBytes);
+        fault.place = in.Text(MaxRunTextBytes);
+        fault.addresses.resize(in.Count(MaxFaultAddresses, "addresses"));
+        for (std::uint64_t &address : fault.addresses) {
+            address = in.Number<std::uint64_t>();
+        }
+        message = std::move(fault);
+        break;
+    }
+    default:
+        throw Refused("an unknown kind of message");
+    }
+    in.End();
+    return message;
+}
+
+} // namespace
+
+std::string EncodeRunMessage(const RunMessage &message)
+{
+    Writer out;
+    if (const auto *request = std::get_if<RunRequest>(&message)) {
+        out.Elements(request->elements);
+        return out.Framed(Request);
+    }
+    if (std::holds_alternative<RunReady>(message)) {
+        return out.Framed(Ready);
+    }
+    if (const auto *progress = std::get_if<RunProgress>(&message)) {
+        out.Counts(progress->counts);
+        return out.Framed(Progress);
+    }
+    if (const auto *output = std::get_if<RunOutput>(&message)) {
+        out.Number(static_cast<std::uint8_t>(output->stream));
+        out.Text(output->text);
+        return out.Framed(Output);
+    }
+    if (const auto *finished = std::get_if<RunFinished>(&message)) {
+        out.Counts(finished->counts);
+        out.Elements(finished->elements);
+        out.Number(static_cast<std::uint32_t>(finished->controls.size()));
+        for (const PlacedControl &control : finished->controls) {
+            out.Number(static_cast<std::uint8_t>(control.kind));
+            for (std::int32_t value : {control.left, control.top, control.width, control.height}) {
+                out.Number(value);
+            }
+            out.Text(control.accessibleName);
+            out.Number(static_cast<std::uint32_t>(control.lines.size()));
+            for (const std::string &line : control.lines) {
+                out.Text(line);
+            }
+        }
+        return out.Framed(Finished);
+    }
+    const auto &fault = std::get<RunFault>(message);
+    out.Counts(fault.counts);
+    out.Text(fault.what);
+    out.Text(fault.place);
+    out.Number(static_cast<std::uint32_t>(fault.addresses.size()));
+    for (std::uint64_t address : fault.addresses) {
+        out.Number(address);
+    }
+    return out.Framed(Fault);
+}
+
+std::size_t EncodeRunFault(char *buffer, std::size_t capacity, const RunCounts &counts,
+                           const char *what, const char *place, const std::uint64_t *addresses,
+                           std::size_t count)
+{
+    const std::size_t whatSize = std::strlen(what);
+    const std::size_t placeSize = std::strlen(place);
+    count = std::min(count, MaxFaultAddresses);
+    const std::size_t body = 5 * 8 + 4 + whatSize + 4 + placeSize + 4 + 8 * count;
+    if (HeaderBytes + body > capacity || whatSize > MaxRunTextBytes ||
+        placeSize > MaxRunTextBytes) {
+        return 0;
+    }
+    char *at = buffer;
+    const auto put = [&at](const void *value, std::size_t size) {
+        std::memcpy(at, value, size);
+        at += size;
+    };
+    const auto put32 = [&put](std::uint32_t value) { put(&value, sizeof value); };
+    put32(Fault);
+    put32(static_cast<std::uint32_t>(body));
+    for (std::uint64_t n :
+         {counts.comparisons, counts.reads, counts.writes, counts.swaps, counts.nanoseconds}) {
+        put(&n, sizeof n);
+    }
+    put32(static_cast<std::uint32_t>(whatSize));
+    put(what, whatSize);
+    put32(static_cast<std::uint32_t>(placeSize));
+    put(place, placeSize);
+    put32(static_cast<std::uint32_t>(count));
+    put(addresses, 8 * count);
+    return static_cast<std::size_t>(at - buffer);
+}
+
+void RunMessageReader::Append(const char *data, std::size_t size)
+{
+    if (breach_.empty()) {
+        buffer_.append(data, size);
+    }
+}
+
+std::optional<RunMessage> RunMessageReader::Next()
+{
+    if (!breach_.empty() || buffer_.size() - consumed_ < HeaderBytes) {
+        return std::nullopt;
+    }
+    Reader header(buffer_.data() + consumed_, HeaderBytes);
+    const auto kind = header.Number<std::uint32_t>();
+    const auto size = header.Number<std::uint32_t>();
+    if (kind < Request || kind > Fault || size > MaxRunMessageBytes) {
+        breach_ = "a header of no known message";
+        return std::nullopt;
+    }
+    if (buffer_.size() - consumed_ - HeaderBytes < size) {
+        return std::nullopt;
+    }
+    const char *body = buffer_.data() + consumed_ + HeaderBytes;
+    consumed_ += HeaderBytes + size;
+    try {
+        RunMessage message = Decode(static_cast<Kind>(kind), Reader(body, size));
+        if (consumed_ == buffer_.size() || consumed_ > MaxRunTextBytes) {
+            buffer_.erase(0, consumed_);
+            consumed_ = 0;
+        }
+        return message;
+    } catch (const Refused &refused) {
+        breach_ = refused.what();
+        return std::nullopt;
+    }
+}

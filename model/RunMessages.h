@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+// The messages between the window and the process that runs a function of one's own for it
+// (see ui/FunctionRunner.h). A message is a kind, a length and that many bytes. What arrives is
+// another program's output: the reader takes only the kinds listed here, with the sizes and
+// ranges each allows, and calls everything else a breach, after which the window stops
+// listening to that process.
+
+// The counts of a run and its time so far.
+struct RunCounts
+{
+    std::uint64_t comparisons = 0;
+    std::uint64_t reads = 0;
+    std::uint64_t writes = 0;
+    std::uint64_t swaps = 0;
+    std::uint64_t nanoseconds = 0;
+
+    std::uint64_t Accesses() const { return reads + writes; }
+    bool operator==(const RunCounts &) const = default;
+};
+
+// The window asks for a run of the function on these elements (positions 1 to size()).
+struct RunRequest
+{
+    std::vector<std::int32_t> elements;
+    bool operator==(const RunRequest &) const = default;
+};
+
+// The runner has started and waits for a request.
+struct RunReady
+{
+    bool operator==(const RunReady &) const = default;
+};
+
+struct RunProgress
+{
+    RunCounts counts;
+    bool operator==(const RunProgress &) const = default;
+};
+
+// Text the function wrote to std::cout or std::cerr.
+struct RunOutput
+{
+    enum Stream : std::uint8_t { Out = 1, Error = 2 };
+    Stream stream = Out;
+    std::string text;
+    bool operator==(const RunOutput &) const = default;
+};
+
+// A control the function placed on the Ausgabeseite, described so that the window can make
+// its own of the same kind: a memo's lines, a label's, edit's or static text's one line.
+struct PlacedControl
+{
+    enum Kind : std::uint8_t { Memo = 1, Label = 2, Edit = 3, StaticText = 4 };
+    Kind kind = Memo;
+    std::int32_t left = 0, top = 0, width = 0, height = 0;
+    std::string accessibleName;
+    std::vector<std::string> lines;
+    bool operator==(const PlacedControl &) const = default;
+};
+
+// The function returned: the array as it left it, what it placed, its counts.
+struct RunFinished
+{
+    RunCounts counts;
+    std::vector<std::int32_t> elements;
+    std::vector<PlacedControl> controls;
+    bool operator==(const RunFinished &) const = default;
+};
+
+// The function ended with a fault: what happened in words for the learner, and where: as a
+// file and line where the runner knows them, else as program addresses (the faulting
+// instruction first, then its callers), relative to the executable's load address, for the
+// window to turn into a file and a line.
+struct RunFault
+{
+    RunCounts counts;
+    std::string what;
+    std::string place;
+    std::vector<std::uint64_t> addresses;
+    bool operator==(const RunFault &) const = default;
+};
+
+using RunMessage =
+    std::variant<RunRequest, RunReady, RunProgress, RunOutput, RunFinished, RunFault>;
+
+// Limits at the door: larger or more is a breach.
+inline constexpr std::size_t MaxRunTextBytes = 64 * 1024;
+inline constexpr std::size_t MaxPlacedControls = 64;
+inline constexpr std::size_t MaxPlacedLines = 100000;
+inline constexpr std::size_t MaxFaultAddresses = 64;
+inline constexpr std::size_t MaxRunMessageBytes = 32 * 1024 * 1024;
+inline constexpr std::int32_t MaxPlacedCoordinate = 10000;
+
+std::string EncodeRunMessage(const RunMessage &message);
+// The same for a fault, into a buffer and without allocating, for a signal handler. Returns the
+// message's size, or 0 where the buffer is too small.
+std::size_t EncodeRunFault(char *buffer, std::size_t capacity, const RunCounts &counts,
+                           const char *what, const char *place, const std::uint64_t *addresses,
+                           std::size_t count);
+
+// Collects the bytes as they arrive and hands out whole messages.
+class RunMessageReader
+{
+public:
+    void Append(const char *data, std::size_t size);
+    // The next whole message, or none while it is still incomplete. After a breach it returns
+    // none for good and Breach() says what was wrong.
+    std::optional<RunMessage> Next();
+    const std::string &Breach() const { return breach_; }
+
+private:
+    std::string buffer_;
+    std::size_t consumed_ = 0;
+    std::string breach_;
+};
