@@ -5,8 +5,8 @@ read back through "Alle kopieren", which reaches the X clipboard through Wine (x
 
 The example feldoperationen-sortieren runs, with a fixed seed: a fill by keys (Right on the
 count bar, 101, and Enter presses the default button "Zufallszahlen"), the list and the table
-copied whole, "... und ab der Fisch!!!" clicked (it leaves the window as it is: Windows has no
-runner process for the function yet), "Absteigend" clicked, Escape (the window stays as it is),
+copied whole, "... und ab der Fisch!!!" clicked (Windows has no runner process for the function
+yet: an error box says so, the array stays), "Absteigend" clicked, Escape (the window stays as it is),
 and the window's close box (the program ends with status 0, having found Qt's German texts in
 the zip). Screenshots of each step go to the artifacts folder.
 
@@ -92,6 +92,10 @@ class Window:
                                capture_output=True, text=True).stdout.split()
         return found[0] if found else None
 
+    def active(self):
+        result = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True)
+        return result.stdout.strip() or None
+
     def click(self, place):
         xdotool("mousemove", "--window", self.id, str(place[0]), str(place[1]), "click", "1")
 
@@ -141,13 +145,16 @@ def main():
     check(table[1:] == expected_rows, f"the table {table[1:]} does not show the list {values}")
     print(f"fill by keys: 101 values, list and table agree, from {values[:5]}")
 
-    # Windows has no runner process for a function of one's own yet: the button leaves the
-    # window as it is.
+    # Windows has no runner process for a function of one's own yet: the button says so in an
+    # error box, which Enter closes, and leaves the array as it is.
     window.click(FISH)
+    wait_for("error box in front", lambda: window.active() not in (None, window.id))
+    window.shot("fish")
+    window.key("Return")
+    wait_for("window in front again", lambda: window.active() == window.id)
     check(numbers(window.copied_whole(LIST), "the list after the fish") == values,
           "'... und ab der Fisch!!!' changed the list")
-    window.shot("fish")
-    print("'... und ab der Fisch!!!': the window stays as it is (no runner on Windows yet)")
+    print("'... und ab der Fisch!!!': an error box (no runner on Windows yet), the list unchanged")
     sorted_list = sorted(values)
 
     window.click(DESCENDING)
