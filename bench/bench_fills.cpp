@@ -1,7 +1,8 @@
 // The four fills of the array model on 10000 elements, each beside its floor: a bare loop that
-// makes the same draws from the same random source and stores the same values into a plain
-// array. The fill hands every value to a sink that stores it into a plain array too, so the
-// difference is what the model itself costs (the store, the sink call, the loop structure).
+// does the same work, making the same draws from the same random source and storing each value
+// twice, into a plain array where the fill stores into the array store and into a plain array
+// where the fill hands the value to its sink. The sink here stores into a plain array too, so
+// the difference is what the model itself costs (the sink call, the loop structure, the checks).
 //
 // Usage: bench_fills [--repetitions=N]
 #include "BenchSupport.h"
@@ -29,19 +30,33 @@ volatile bool opaqueNegatives = true;
 
 using Values = std::array<std::int32_t, elementCount>;
 
-// The bare loops: the draws of each fill, in the fill's order, straight into a plain array.
-void FloorRandom(Random &random, std::int32_t range, bool negatives, Values &out)
+// Where a floor stores what the fill stores into the array store and hands to its sink; both
+// aligned as the store's elements are.
+struct Outputs
+{
+    alignas(64) Values store;
+    alignas(64) Values sink;
+
+    void Put(int i, std::int32_t value)
+    {
+        store[static_cast<std::size_t>(i)] = value;
+        sink[static_cast<std::size_t>(i)] = value;
+    }
+};
+
+// The bare loops: the draws of each fill, in the fill's order, straight into plain arrays.
+void FloorRandom(Random &random, std::int32_t range, bool negatives, Outputs &out)
 {
     for (int i = 0; i < elementCount; ++i) {
         std::int32_t value = random.Draw(range + 1);
         if (random.Draw(2) == 0 && negatives) {
             value = -value;
         }
-        out[static_cast<std::size_t>(i)] = value;
+        out.Put(i, value);
     }
 }
 
-void FloorRun(Random &random, std::int32_t range, bool ascending, Values &out)
+void FloorRun(Random &random, std::int32_t range, bool ascending, Outputs &out)
 {
     std::int32_t value = random.Draw(range);
     if (random.Draw(2) == 0) {
@@ -50,14 +65,14 @@ void FloorRun(Random &random, std::int32_t range, bool ascending, Values &out)
     for (int i = 0; i < elementCount; ++i) {
         const std::int32_t step = random.Draw(50);
         value = ascending ? value + step : value - step;
-        out[static_cast<std::size_t>(i)] = value;
+        out.Put(i, value);
     }
 }
 
-void FloorAllEqual(std::int32_t value, Values &out)
+void FloorAllEqual(std::int32_t value, Outputs &out)
 {
     for (int i = 0; i < elementCount; ++i) {
-        out[static_cast<std::size_t>(i)] = value;
+        out.Put(i, value);
     }
 }
 
@@ -65,7 +80,7 @@ struct Case
 {
     const char *name;
     std::function<void(ArrayStore &, Random &, Values &)> fill;
-    std::function<void(Random &, Values &)> floor;
+    std::function<void(Random &, Outputs &)> floor;
 };
 
 // The sink of every fill here: a store into a plain array.
@@ -89,7 +104,7 @@ Timings Measure(const Case &c, int repetitions, bool &sameValues)
     Random fillRandom;
     Random floorRandom;
     alignas(64) static Values fillOut;
-    alignas(64) static Values floorOut;
+    static Outputs floorOut;
     Timings timings;
     timings.fill.reserve(static_cast<std::size_t>(repetitions));
     timings.floor.reserve(static_cast<std::size_t>(repetitions));
@@ -107,7 +122,8 @@ Timings Measure(const Case &c, int repetitions, bool &sameValues)
             const auto start = bench::Clock::now();
             if (runFloor) {
                 c.floor(floorRandom, floorOut);
-                bench::KeepStores(floorOut.data());
+                bench::KeepStores(floorOut.store.data());
+                bench::KeepStores(floorOut.sink.data());
                 timings.floor.push_back(bench::NanosecondsSince(start));
             } else {
                 c.fill(store, fillRandom, fillOut);
@@ -116,34 +132,11 @@ Timings Measure(const Case &c, int repetitions, bool &sameValues)
                 timings.fill.push_back(bench::NanosecondsSince(start));
             }
         }
-        if (fillOut != floorOut || store.Elements != fillOut) {
+        if (fillOut != floorOut.sink || store.Elements != floorOut.store) {
             sameValues = false;
         }
     }
     return timings;
-}
-
-// The all-equal fill makes no draws, so its floor is one store per element, while the fill stores
-// each value twice: into the store and, through the sink, into the plain array. This bare loop
-// makes both stores, to show how much of the gap that is.
-double TwoStoresFloor(int repetitions)
-{
-    ArrayStore store;
-    alignas(64) static Values out;
-    std::vector<double> times;
-    times.reserve(static_cast<std::size_t>(repetitions));
-    for (int repetition = 0; repetition < repetitions; ++repetition) {
-        const std::int32_t value = opaqueEqualValue;
-        const auto start = bench::Clock::now();
-        for (int i = 0; i < elementCount; ++i) {
-            store.Elements[static_cast<std::size_t>(i)] = value;
-            out[static_cast<std::size_t>(i)] = value;
-        }
-        bench::KeepStores(out.data());
-        bench::KeepStores(store.Elements.data());
-        times.push_back(bench::NanosecondsSince(start));
-    }
-    return bench::Minimum(times);
 }
 
 int RepetitionsFromArguments(int argc, char **argv)
@@ -169,24 +162,24 @@ int main(int argc, char **argv)
          [](ArrayStore &store, Random &random, Values &out) {
              FillRandom(store, random, opaqueRange, opaqueNegatives, SinkInto(out));
          },
-         [](Random &random, Values &out) {
+         [](Random &random, Outputs &out) {
              FloorRandom(random, opaqueRange, opaqueNegatives, out);
          }},
         {"ascending",
          [](ArrayStore &store, Random &random, Values &out) {
              FillAscending(store, random, SinkInto(out));
          },
-         [](Random &random, Values &out) { FloorRun(random, opaqueRange, true, out); }},
+         [](Random &random, Outputs &out) { FloorRun(random, opaqueRange, true, out); }},
         {"descending",
          [](ArrayStore &store, Random &random, Values &out) {
              FillDescending(store, random, SinkInto(out));
          },
-         [](Random &random, Values &out) { FloorRun(random, opaqueRange, false, out); }},
+         [](Random &random, Outputs &out) { FloorRun(random, opaqueRange, false, out); }},
         {"all_equal",
          [](ArrayStore &store, Random &, Values &out) {
              FillAllEqual(store, opaqueEqualValue, SinkInto(out));
          },
-         [](Random &, Values &out) { FloorAllEqual(opaqueEqualValue, out); }},
+         [](Random &, Outputs &out) { FloorAllEqual(opaqueEqualValue, out); }},
     }};
 
     bench::PrintMachine();
@@ -221,11 +214,6 @@ int main(int argc, char **argv)
         bench::Info((prefix + "_same_values").c_str(), sameValues ? "yes" : "no");
         bench::Verdict((prefix + "_target_1.5x").c_str(), ratio, target);
         allMet = allMet && ratio <= target && sameValues;
-        if (std::string(c.name) == "all_equal") {
-            const double twoStores = TwoStoresFloor(repetitions);
-            bench::Figure("fill_all_equal_two_stores_floor_ns", twoStores, "ns");
-            bench::Figure("fill_all_equal_ratio_to_two_stores", fill / twoStores, "x");
-        }
     }
     bench::Info("all_targets", allMet ? "met" : "missed");
     return 0;

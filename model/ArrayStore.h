@@ -14,7 +14,9 @@ inline constexpr int MaxElementCount = 10000;
 struct ArrayStore
 {
     std::uint16_t ElementCount = 0;
-    std::array<std::int32_t, MaxElementCount> Elements{}; // positions 1 to 10000
+    // Positions 1 to 10000, from the start of a cache line, so that a fill's vector stores are
+    // aligned.
+    alignas(64) std::array<std::int32_t, MaxElementCount> Elements{};
     std::uint8_t SignDraw = 0;
     std::int32_t NumberRange = 0;
 

@@ -26,9 +26,8 @@ bool EndsSentence(QChar c)
 
 // Whether a unit of the given kind starts at index (0 < index < length). A word runs from the
 // start of a word to the start of the next, so the spaces and punctuation after it belong to
-// it; a sentence ends after its closing mark and the spaces that follow; a line or paragraph
-// ends after its line break. Each test looks at a few characters only, so finding a unit costs
-// no more than its length.
+// it; a sentence ends after its closing mark and the spaces that follow. Each test looks at a
+// few characters only, so finding a unit costs no more than its length.
 bool StartsUnit(const QString &text, qsizetype index, QAccessible::TextBoundaryType type)
 {
     const QChar here = text.at(index);
@@ -50,18 +49,25 @@ bool StartsUnit(const QString &text, qsizetype index, QAccessible::TextBoundaryT
     }
     case QAccessible::LineBoundary:
     case QAccessible::ParagraphBoundary:
-        return before == u'\n';
     case QAccessible::NoBoundary:
-        break;
+        break; // UnitAround finds these without looking at each character
     }
     return false;
 }
 
-// The unit that holds the character at index (0 <= index < length).
+// The unit that holds the character at index (0 <= index < length). A line or paragraph ends
+// after its line break.
 Span UnitAround(const QString &text, qsizetype index, QAccessible::TextBoundaryType type)
 {
     if (type == QAccessible::NoBoundary) {
         return {0, static_cast<int>(text.size())};
+    }
+    if (type == QAccessible::LineBoundary || type == QAccessible::ParagraphBoundary) {
+        // From after the line break before to after the next, found in one search each.
+        const qsizetype start = index == 0 ? 0 : text.lastIndexOf(u'\n', index - 1) + 1;
+        const qsizetype lineBreak = text.indexOf(u'\n', index);
+        const qsizetype end = lineBreak < 0 ? text.size() : lineBreak + 1;
+        return {static_cast<int>(start), static_cast<int>(end)};
     }
     qsizetype start = index;
     while (start > 0 && !StartsUnit(text, start, type)) {
@@ -269,35 +275,43 @@ const AccessibleEdit::Layout &AccessibleEdit::Measured() const
     const QString shown = Edit()->displayText();
     const int cursor = Edit()->cursorPosition();
     const QRect caret = Edit()->CaretRect();
-    if (cursor == layout_.cursor && caret == layout_.caret && shown == layout_.text) {
+    if (layout_.lines && cursor == layout_.cursor && caret == layout_.caret &&
+        shown == layout_.text) {
         return layout_;
     }
-    // Laid out once, as the box lays out its text, then read at every offset.
-    QTextLayout text(shown, Edit()->font());
-    text.beginLayout();
-    QTextLine line = text.createLine();
-    text.endLayout();
-    layout_ = {shown, cursor, caret, {}};
-    layout_.lefts.reserve(static_cast<std::size_t>(shown.size()) + 1);
+    auto lines = std::make_unique<QTextLayout>(shown, Edit()->font());
+    lines->beginLayout();
+    const QTextLine line = lines->createLine();
+    lines->endLayout();
     const int origin = caret.center().x() - qRound(line.cursorToX(cursor));
-    for (int at = 0; at <= shown.size(); ++at) {
-        layout_.lefts.push_back(origin + qRound(line.cursorToX(at)));
-    }
+    layout_ = {shown,
+               cursor,
+               caret,
+               origin,
+               std::move(lines),
+               std::vector<int>(static_cast<std::size_t>(shown.size()) + 1, unknownLeft)};
     return layout_;
+}
+
+int AccessibleEdit::Left(int offset) const
+{
+    int &left = layout_.lefts[static_cast<std::size_t>(offset)];
+    if (left == unknownLeft) {
+        left = layout_.origin + qRound(layout_.lines->lineAt(0).cursorToX(offset));
+    }
+    return left;
 }
 
 QRect AccessibleEdit::LocalCharacterRect(int offset) const
 {
     const Layout &layout = Measured();
-    const auto at = static_cast<std::size_t>(offset);
-    return {layout.lefts[at], layout.caret.top(), layout.lefts[at + 1] - layout.lefts[at],
-            layout.caret.height()};
+    const int left = Left(offset);
+    return {left, layout.caret.top(), Left(offset + 1) - left, layout.caret.height()};
 }
 
 QRect AccessibleEdit::characterRect(int offset) const
 {
-    if (!IsRange(offset, offset) || offset == characterCount() ||
-        offset >= static_cast<int>(Measured().lefts.size()) - 1) {
+    if (!IsRange(offset, offset) || offset >= static_cast<int>(Measured().text.size())) {
         return {};
     }
     const QRect local = LocalCharacterRect(offset);
@@ -307,13 +321,14 @@ QRect AccessibleEdit::characterRect(int offset) const
 int AccessibleEdit::offsetAtPoint(const QPoint &point) const
 {
     const QPoint local = Edit()->mapFromGlobal(point);
-    const auto count = static_cast<int>(Measured().lefts.size()) - 1;
-    for (int offset = 0; offset < count; ++offset) {
-        if (LocalCharacterRect(offset).contains(local)) {
-            return offset;
-        }
+    const Layout &layout = Measured();
+    const int offset =
+        layout.lines->lineAt(0).xToCursor(local.x() - layout.origin, QTextLine::CursorOnCharacter);
+    if (offset < 0 || offset >= static_cast<int>(layout.text.size()) ||
+        !LocalCharacterRect(offset).contains(local)) {
+        return -1;
     }
-    return -1;
+    return offset;
 }
 
 void AccessibleEdit::scrollToSubstring(int startIndex, int endIndex)

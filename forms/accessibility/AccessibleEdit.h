@@ -2,7 +2,11 @@
 
 #include <QAccessibleWidget>
 
+#include <limits>
+#include <memory>
 #include <vector>
+
+class QTextLayout;
 
 class TEdit;
 
@@ -58,18 +62,25 @@ private:
     // within its text.
     void Replace(int startOffset, int endOffset, const QString &text);
 
-    // Where each character starts and the last ends, in the box's coordinates, measured from
-    // the caret (Qt places it with the box's scrolling and margins taken into account). Kept
-    // until the text, the caret or its place change, so that a reader measuring a range
-    // character by character costs no more than the range.
+    // The box's text laid out once, as the box lays it out, with the place of its start in
+    // the box's coordinates, measured from the caret (Qt places it with the box's scrolling and
+    // margins taken into account). Kept until the text, the caret or its place change; a
+    // character's place is read from it when first asked for, so a reader measuring the
+    // characters on screen costs what they cost, however long the text.
     struct Layout
     {
         QString text;
         int cursor = -1;
         QRect caret;
+        int origin = 0;
+        std::unique_ptr<QTextLayout> lines;
+        // Where each character starts and the last ends, as far as asked for; unset is
+        // unknownLeft.
         std::vector<int> lefts;
     };
+    static constexpr int unknownLeft = std::numeric_limits<int>::min();
     const Layout &Measured() const;
+    int Left(int offset) const;
     QRect LocalCharacterRect(int offset) const;
 
     mutable Layout layout_;

@@ -1,6 +1,7 @@
 #include "BusPlaces.h"
 
 #include "ScreenPixels.h"
+#include "TextOnScreen.h"
 
 #include <QAccessible>
 
@@ -105,7 +106,10 @@ std::optional<QVariantList> PlaceAnswer(const BusCall &call, QAccessibleInterfac
         return Corners(InFrame(object, text->characterRect(integer(0)), frameAt(1)));
     }
     if (member == QLatin1String("GetRangeExtents")) {
-        const QRect range = RangePlace(*text, integer(0), integer(1));
+        // Measured one character at a time: only the characters on screen, so that a range the
+        // length of a long text costs what the part on screen costs.
+        const TextSpan shown = RangeOnScreen(object, integer(0), integer(1));
+        const QRect range = RangePlace(*text, shown.start, shown.end);
         if (range.isEmpty()) {
             return Corners(QRect(-1, -1, 0, 0));
         }

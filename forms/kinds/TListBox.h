@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../views/AnnouncedView.h"
-#include "../views/Copying.h"
+#include "../views/CopyableView.h"
 #include "../views/ViewNotice.h"
 #include "TControl.h"
 
@@ -62,6 +62,7 @@ public:
     CopyText AllText() override;
 
 protected:
+    TObject &CopySender() override { return *this; }
     bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void selectionChanged(const QItemSelection &selected,

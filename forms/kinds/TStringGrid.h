@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../views/AnnouncedView.h"
-#include "../views/Copying.h"
+#include "../views/CopyableView.h"
 #include "../views/ViewNotice.h"
 #include "TControl.h"
 
@@ -91,6 +91,7 @@ public:
     CopyText AllText() override;
 
 protected:
+    TObject &CopySender() override { return *this; }
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

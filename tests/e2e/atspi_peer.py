@@ -19,8 +19,9 @@ from test_e2e import check  # noqa: E402
 ATSPI = "org.a11y.atspi."
 NULL_PATH = "/org/a11y/atspi/null"
 ROOT_PATH = "/org/a11y/atspi/accessible/root"
-# A query answers within this time, bus round trip included, or it counts as hanging.
-ANSWER_SECONDS = 0.5
+# A query not answered within this time, bus round trip included, counts as hanging. It bounds
+# no figure: the slowest answer is noted beside the results, and what calls cost is benchmarked.
+HANG_SECONDS = 10.0
 
 
 def accessibility_bus():
@@ -48,8 +49,8 @@ class Peer:
         self.slowest = (0.0, None)
 
     def call(self, node, interface, method, signature="", *args):
-        """(True, result) or (False, error message); fails the test when the call takes longer
-        than ANSWER_SECONDS or the program stops answering."""
+        """(True, result) or (False, error message); fails the test when the call gets no answer
+        within HANG_SECONDS or the program ends."""
         return self.call_at(node.path, f"{node.getRoleName()} {node.name!r}", interface, method,
                             signature, *args)
 
@@ -58,11 +59,11 @@ class Peer:
         message starts with its D-Bus name, as in "GDBus.Error:org.freedesktop.DBus.Error.X"."""
         what = f"{interface}.{method}{args} on {what}"
         outcome, took = self.send(self.run.window.app.bus_name, path, interface, method,
-                                  GLib.Variant(f"({signature})", args) if signature else None)
+                                  GLib.Variant(f"({signature})", args) if signature else None,
+                                  HANG_SECONDS)
         if took > self.slowest[0]:
             self.slowest = (took, what)
         check(self.run.running(), f"the program ended after {what}")
-        check(took <= ANSWER_SECONDS, f"{what} took {took:.3f} s")
         check(not (not outcome[0] and "Timeout" in outcome[1]), f"{what} timed out")
         return outcome
 

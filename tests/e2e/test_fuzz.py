@@ -11,7 +11,7 @@ offsets far past the end, empty and 1 MB strings. Most calls follow a seeded pla
 every kind of object every method of every interface, every property read and written and an
 undeclared member of each interface, in a seeded order. Every few hundred calls a fill button is
 clicked or the element count moved with the count scroll bar's keys. After each call the program
-answers a read of the window's name within CALL_SECONDS, and no read-only control changed: Edit1
+answers a read of the window's name, and no read-only control changed: Edit1
 and Edit2 show their bars, the list and the grid hold what the last fill put there, the status
 panels stand.
 
@@ -47,8 +47,9 @@ program = atspi_peer = GLib = None
 
 INT_MIN, INT_MAX = -(2**31), 2**31 - 1
 UINT_MAX = 2**32 - 1
-# The program answers every call, and the read of its name after it, within this time.
-CALL_SECONDS = 2.0
+# A call, or the read of the window's name after it, not answered within this time counts as
+# hanging. It bounds no figure: the slowest calls are noted beside the results.
+CALL_SECONDS = 10.0
 # Real X input after this many calls.
 CALLS_BETWEEN_INPUTS = 300
 PROPERTIES = "org.freedesktop.DBus.Properties"

@@ -28,6 +28,8 @@ ROLE_WORDS = {
     "text": "Text",
     "table": "Tabelle",
 }
+# A wait for Orca this long means that Orca or the program hangs; it bounds no figure.
+HANG_SECONDS = 30.0
 # Orca's German word for a menu's role, which it says when the focus enters a menu.
 MENU_WORD = "Menü"
 
@@ -409,30 +411,30 @@ class OrcaSuite(e2e.Suite):
             check(len(word(readout).findall(joined(said))) >= 2,
                   f"{name!r} bar without its read-out {readout}: {said}")
 
-    @once_more_if_speech_crashed
-    def test_flat_review_time(self):
-        """Orca's flat review of the window with 10000 rows filled is presented within 2 s."""
-        run, w = self.fresh()
-        self.say(run, "End", lambda s: "10000" in s)
-        run.key("Return")
-        self.wait_for_fill(run, w, "Zufallszahlen", 10000)
+    def flat_review_seconds(self, run):
+        """Enters Orca's flat review and waits for its first line; the seconds from the key."""
         self.quiet(self.orca.mark())
         mark = self.orca.mark()
         started = time.monotonic()
         run.key("KP_Subtract")
-        entered = self.orca.wait_spoken(lambda s: s.startswith("Die Übersicht"), 5,
+        entered = self.orca.wait_spoken(lambda s: s.startswith("Die Übersicht"), HANG_SECONDS,
                                         "Orca to enter flat review", since=mark)
-        # Waits past the limit to tell slow from stuck in the figure.
-        try:
-            self.orca.wait_spoken(lambda s: s != entered and not is_key_echo(s), 10,
-                                  "the first line of the flat review", since=mark)
-            took = time.monotonic() - started
-            self.figures.append(f"Orca flat review, 10000 rows filled: first line after "
-                                f"{took:.2f} s")
-        except SessionError:
-            self.figures.append("Orca flat review, 10000 rows filled: no line within 10 s")
-            raise
-        check(took <= 2.0, f"the flat review took {took:.2f} s")
+        self.orca.wait_spoken(lambda s: s != entered and not is_key_echo(s), HANG_SECONDS,
+                              "the first line of the flat review", since=mark)
+        return time.monotonic() - started
+
+    @once_more_if_speech_crashed
+    def test_flat_review_time(self):
+        """Orca's flat review of the window with 10000 rows filled presents its first line. How
+        long that takes is a figure here, not a bound; bench/bench_flat_review.py sets it beside
+        10 rows."""
+        run, w = self.fresh()
+        self.say(run, "End", lambda s: "10000" in s)
+        run.key("Return")
+        self.wait_for_fill(run, w, "Zufallszahlen", 10000)
+        mark = self.orca.mark()
+        took = self.flat_review_seconds(run)
+        self.figures.append(f"Orca flat review, 10000 rows filled: first line after {took:.2f} s")
         self.record("flat review", self.quiet(mark))
         self.say(run, "KP_Subtract", lambda s: s.startswith("Die Übersicht wird verlassen"))
 

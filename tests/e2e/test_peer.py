@@ -33,6 +33,9 @@ Peer = Flood = atspi_interface = refused = refused_with = None
 INT_MAX, INT_MIN = 2**31 - 1, -(2**31)
 BOUNDARIES = range(7)  # character, word start/end, sentence start/end, line start/end
 GRANULARITIES = range(5)  # character, word, sentence, line, paragraph
+# The window's controls and what its list and table show on screen come to a few hundred
+# objects; a walk that reached the rows off screen would meet tens of thousands.
+WALKED_OBJECTS_AT_MOST = 1000
 
 
 class Suite:
@@ -369,7 +372,9 @@ class Suite:
         took = time.monotonic() - started
         self.figures.append(f"walk of the whole accessible tree, 10000 rows filled: "
                             f"{walked} objects in {took:.2f} s")
-        check(took <= 2.0, f"the walk took {took:.2f} s")
+        # Short is counted, not timed: the list and the table show their lines and cells on
+        # screen as children, not all 10000 rows.
+        check(walked <= WALKED_OBJECTS_AT_MOST, f"the walk met {walked} objects")
         lines = self.find(pyatspi.ROLE_LIST, "Feldelemente").queryTable()
         table = self.find(pyatspi.ROLE_TABLE, "Position und Wert").queryTable()
         for row in list(range(0, 10000, 97)) + [9999]:

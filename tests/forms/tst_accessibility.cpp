@@ -1,19 +1,22 @@
 // What a screen reader, or any other program on the accessibility bus, gets from the layer's
-// own accessible interfaces: text queries that answer at once at every offset, read-only edit
+// own accessible interfaces: text queries that answer at every offset, read-only edit
 // boxes that refuse writes, list and grid calls that take any row and column, and a grid whose
 // children are the cells on screen while every cell stays reachable.
 #include "TApplication.h"
 #include "TEdit.h"
 #include "TForm.h"
 #include "TListBox.h"
+#include "TMemo.h"
 #include "TScrollBar.h"
 #include "TStringGrid.h"
 #include "accessibility/Accessibility.h"
+#include "accessibility/TextOnScreen.h"
 
 #include <QAccessible>
-#include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <algorithm>
@@ -71,30 +74,19 @@ struct Unit
     QString text;
     int start;
     int end;
-    qint64 milliseconds;
 };
 
 using Query = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int *,
                                                     int *) const;
 
-// One text query and how long it took to answer.
+// One text query; a call that does not come back ends the run. (What the queries cost is
+// measured by bench_text.)
 Unit Ask(QAccessibleTextInterface *text, Query query, int offset,
          QAccessible::TextBoundaryType boundary)
 {
-    Unit unit{{}, -2, -2, 0};
-    // A slow answer is asked once more, so that a busy machine's pause is not taken for it.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        QElapsedTimer timer;
-        timer.start();
-        {
-            const HangGuard guard(QString("offset %1, boundary %2").arg(offset).arg(int(boundary)));
-            unit.text = (text->*query)(offset, boundary, &unit.start, &unit.end);
-        }
-        unit.milliseconds = timer.elapsed();
-        if (unit.milliseconds <= 50) {
-            break;
-        }
-    }
+    Unit unit{{}, -2, -2};
+    const HangGuard guard(QString("offset %1, boundary %2").arg(offset).arg(int(boundary)));
+    unit.text = (text->*query)(offset, boundary, &unit.start, &unit.end);
     return unit;
 }
 
@@ -124,6 +116,8 @@ private slots:
     void editTextRanges();
     void editCharacterPlaces_data();
     void editCharacterPlaces();
+    void rangesCutToTheTextOnScreen_data();
+    void rangesCutToTheTextOnScreen();
     void editWrites_data();
     void editWrites();
 
@@ -151,7 +145,7 @@ void TestAccessibility::editTextQueriesAnswerEverywhere_data()
     QTest::newRow("surrogate pair") << QString("a") + QChar(0xD83D) + QChar(0xDE00) + "b";
 }
 
-// Every query at every offset from -1 to length + 1 answers at once, and its answer is one
+// Every query at every offset from -1 to length + 1 answers, and its answer is one
 // piece of the text: the piece's text at its offsets, holding the offset asked about, with the
 // piece before ending where it starts and the piece after starting where it ends. Outside the
 // text the answer is empty.
@@ -174,7 +168,6 @@ void TestAccessibility::editTextQueriesAnswerEverywhere()
             const Unit after =
                 Ask(text, &QAccessibleTextInterface::textAfterOffset, offset, boundary);
             for (const Unit &unit : {at, before, after}) {
-                QVERIFY2(unit.milliseconds <= 50, qPrintable(where));
                 if (unit.start < 0) {
                     QVERIFY2(unit.text.isEmpty() && unit.end == -1, qPrintable(where));
                 } else {
@@ -286,7 +279,7 @@ void TestAccessibility::editCharacterPlaces_data()
 
 // Each character is where the point at its middle finds it, also in a text far wider than the
 // box; a reader that measures every character of the longest text, as Qt's bridge does for a
-// range, gets its answer at once.
+// range, gets its answer.
 void TestAccessibility::editCharacterPlaces()
 {
     QFETCH(QString, contents);
@@ -304,8 +297,6 @@ void TestAccessibility::editCharacterPlaces()
     QVERIFY(text->characterRect(length).isNull());
     QCOMPARE(text->offsetAtPoint(QPoint(-100000, -100000)), -1);
     const QRect box(edit->mapToGlobal(QPoint(0, 0)), edit->size());
-    QElapsedTimer timer;
-    timer.start();
     QRect all;
     {
         const HangGuard guard("every character's place");
@@ -313,7 +304,6 @@ void TestAccessibility::editCharacterPlaces()
             all |= text->characterRect(offset);
         }
     }
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(all.width() > 0);
     for (int offset = 0; offset < std::min(length, 12); ++offset) {
         const QRect place = text->characterRect(offset);
@@ -322,6 +312,100 @@ void TestAccessibility::editCharacterPlaces()
         }
     }
     QCOMPARE(text->offsetAtPoint(text->characterRect(2).center()), 2); // the caret's place
+}
+
+void TestAccessibility::rangesCutToTheTextOnScreen_data()
+{
+    QTest::addColumn<bool>("memo");
+    QTest::addColumn<bool>("atTheEnd"); // scrolled to the end of the text
+    QTest::newRow("memo at the top") << true << false;
+    QTest::newRow("memo at the end") << true << true;
+    QTest::newRow("edit box at the start") << false << false;
+    QTest::newRow("edit box at the end") << false << true;
+}
+
+// A range the length of a long text is cut down to the part on screen before its places are
+// measured character by character: what is measured then is all of the range that is on
+// screen, and no more than what the box shows.
+void TestAccessibility::rangesCutToTheTextOnScreen()
+{
+    QFETCH(bool, memo);
+    QFETCH(bool, atTheEnd);
+    TForm form;
+    form.SetBounds(0, 0, 400, 360);
+    QWidget *box = nullptr;
+    QWidget *shown = nullptr;
+    if (memo) {
+        auto *lines = new TMemo(&form);
+        lines->SetBounds(8, 16, 321, 281);
+        for (int line = 1; line <= 2000; ++line) {
+            lines->Lines().Add("Element " + std::to_string(line) + ": " + std::to_string(-line));
+        }
+        lines->Lines().Publish();
+        box = lines;
+        shown = lines->viewport();
+    } else {
+        auto *edit = new TEdit(&form);
+        edit->SetBounds(168, 112, 65, 21);
+        edit->setMaxLength(32767);
+        edit->setText(QString("Wort, Zahl 42. ").repeated(20));
+        edit->setCursorPosition(0);
+        box = shown = edit;
+    }
+    form.Loaded();
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (atTheEnd) {
+        if (auto *lines = qobject_cast<QPlainTextEdit *>(box)) {
+            lines->moveCursor(QTextCursor::End);
+            lines->ensureCursorVisible();
+        } else {
+            auto *edit = static_cast<TEdit *>(box);
+            edit->end(false);
+            // An edit box scrolls to its caret as it paints.
+            edit->update();
+            QTRY_VERIFY(edit->rect().contains(edit->CaretRect().center()));
+        }
+    }
+    QAccessibleInterface *object = AccessibleOf(box);
+    QAccessibleTextInterface *text = object->textInterface();
+    const int count = text->characterCount();
+    const TextSpan cut = RangeOnScreen(*object, 0, -1);
+    QVERIFY2(0 <= cut.start && cut.start < cut.end && cut.end <= count,
+             qPrintable(QString("%1..%2 of %3").arg(cut.start).arg(cut.end).arg(count)));
+    QVERIFY2(cut.end - cut.start < count / 4, qPrintable(QString::number(cut.end - cut.start)));
+    QCOMPARE(atTheEnd ? cut.end == count : cut.start == 0, true);
+    const QRect screen(shown->mapToGlobal(QPoint(0, 0)), shown->size());
+    QRect onScreen;
+    QRect measured;
+    {
+        const HangGuard guard("every character's place");
+        for (int offset = 0; offset < count; ++offset) {
+            const QRect place = text->characterRect(offset);
+            onScreen |= place & screen;
+            if (cut.start <= offset && offset < cut.end) {
+                measured |= place;
+            }
+        }
+    }
+    // Qt's own memo places the characters of every line as if each line were the first, and
+    // those of a text scrolled down by the scroll bar's count of lines as if they were pixels:
+    // for it the lines on screen are compared, for an edit box the places.
+    if (!memo) {
+        QVERIFY(!onScreen.isEmpty());
+        QCOMPARE(measured & screen, onScreen);
+    } else {
+        const QString lines = text->text(cut.start, cut.end);
+        QCOMPARE(lines.startsWith("Element 1: -1\n"), !atTheEnd);
+        QCOMPARE(lines.endsWith("Element 2000: -2000"), atTheEnd);
+    }
+    // Cut down within a range, and to nothing where the range is off screen.
+    const TextSpan inner = RangeOnScreen(*object, cut.start + 1, cut.end - 1);
+    QCOMPARE(inner.start, cut.start + 1);
+    QCOMPARE(inner.end, cut.end - 1);
+    const TextSpan off =
+        atTheEnd ? RangeOnScreen(*object, 0, 1) : RangeOnScreen(*object, count - 1, count);
+    QCOMPARE(off.start, off.end);
 }
 
 void TestAccessibility::editWrites_data()

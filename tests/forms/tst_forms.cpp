@@ -15,7 +15,8 @@
 #include "look/Contrast.h"
 #include "look/HighContrast.h"
 #include "platform/XSettings.h"
-#include "views/Copying.h"
+#include "views/CopiedData.h"
+#include "views/CopyMessages.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -394,6 +395,10 @@ void TestForms::copiedDataHoldsTheCellsAsTables_data()
         << "Füllen €"
         << "\\trowd\\cellx1440\\intbl F\\u252?llen \\u8364?\\cell \\row\n}"
         << "<tr><td>Füllen €</td></tr>";
+    QTest::newRow("beyond the first plane, and a replaced byte")
+        << QString::fromUtf8("\xF0\x9F\x98\x80 \xFF;")
+        << "\\trowd\\cellx1440\\intbl \\u-10179?\\u-8704? \\u-3?;\\cell \\row\n}"
+        << QString::fromUtf8("<tr><td>\xF0\x9F\x98\x80 \xEF\xBF\xBD;</td></tr>");
 }
 
 // The clipboard's forms of copied text: the plain text as it is, and the same cells as an RTF
@@ -403,7 +408,8 @@ void TestForms::copiedDataHoldsTheCellsAsTables()
     QFETCH(QString, text);
     QFETCH(QString, rtfRows);
     QFETCH(QString, htmlRows);
-    const std::unique_ptr<QMimeData> data(CopiedData(text.toStdString()));
+    const auto data = std::make_unique<CopiedData>(text.toStdString());
+    QCOMPARE(data->formats(), QStringList({"text/plain", "text/rtf", "text/html"}));
     QCOMPARE(data->text(), text);
     QCOMPARE(QString::fromUtf8(data->data("text/rtf")), "{\\rtf1\\ansi\\deff0\n" + rtfRows);
     const QString html = QString::fromUtf8(data->data("text/html"));

@@ -20,11 +20,25 @@ fail() {
     exit 1
 }
 
-# Still running after two seconds: it came up.
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout --kill-after=5 2 \
-    "$work/feldoperationen" -platform offscreen 2>"$work/errors" >/dev/null
-status=$?
-[ "$status" -eq 124 ] || fail "exit status $status, expected it still running"
+# It says what is missing as it starts; still running two seconds after that, it came up.
+# The wait for the line is for the line: its deadline only catches a program that hangs.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+    "$work/feldoperationen" -platform offscreen 2>"$work/errors" >/dev/null &
+pid=$!
+for _ in $(seq 600); do
+    if grep -q 'qtbase_de.qm' "$work/errors" || ! kill -0 "$pid" 2>/dev/null; then
+        break
+    fi
+    sleep 0.1
+done
+sleep 2
+if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+    wait "$pid"
+else
+    wait "$pid"
+    fail "exit status $?, expected it still running"
+fi
 [ "$(grep -c '^feldoperationen: .*qtbase_de.qm' "$work/errors")" -eq 1 ] ||
     fail "not one line on stderr about the missing qtbase_de.qm"
 grep -q "$work/empty/qtbase_de.qm" "$work/errors" || fail "the message does not name the file"

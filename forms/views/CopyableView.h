@@ -1,51 +1,13 @@
 #pragma once
 
 #include "../events/Events.h"
+#include "../events/TObject.h"
+#include "CopyText.h"
 
 #include <QAbstractItemView>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-
-#include <string>
-
-class QMimeData;
-
-// Text a view puts on the clipboard: lines separated by '\n', cells of a line by a tab. Empty
-// where there is nothing to copy. Where headed, the first line names the columns.
-struct CopyText
-{
-    std::string text;
-    bool headed = false;
-};
-
-// The texts a view copies.
-class CopyTexts
-{
-public:
-    virtual CopyText SelectionText() = 0;
-    virtual CopyText AllText() = 0;
-
-protected:
-    ~CopyTexts() = default;
-};
-
-// The clipboard's content for copied text: the plain text, and the same cells as an RTF and an
-// HTML table, so that spreadsheets paste them as cells without asking how to split the text.
-// LibreOffice Calc takes the RTF (it asks for an import language with HTML), Gnumeric the HTML
-// (it reads no RTF, and asks how to split plain text). Editors take the plain text.
-QMimeData *CopiedData(const std::string &text);
-
-// Puts text on the clipboard in all its forms. False where the clipboard does not hold it then
-// (the X server refused Qt's time); empty text leaves the clipboard as it is and gives false.
-bool CopyToClipboard(const std::string &text);
-
-// What a screen reader tells of a copy: "1 Wert kopiert." for a single cell, else the lines
-// below the heading ("3 Zeilen kopiert."). Empty for empty text.
-std::string CopyMessage(const CopyText &copy);
-
-// What a screen reader tells, and the view shows, where the clipboard could not be had.
-std::string NotCopiedMessage();
 
 // A view from which the user copies: its texts and the event fired after each copy.
 class CopySource : public CopyTexts
@@ -63,6 +25,11 @@ public:
 
 protected:
     ~CopySource() = default;
+
+    // The view, where a copy that failed is shown.
+    virtual QWidget &CopyView() = 0;
+    // The control the view is, which OnCopy names as its sender.
+    virtual TObject &CopySender() = 0;
 
 private:
     void TellNotCopied();
@@ -91,6 +58,8 @@ public:
     using View::View;
 
 protected:
+    QWidget &CopyView() override { return *this; }
+
     void keyPressEvent(QKeyEvent *event) override
     {
         if (HandleCopyKey(*this, *this, *event)) {
