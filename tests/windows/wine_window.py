@@ -131,6 +131,7 @@ def main():
     # The window manager may still be starting.
     wait_for("active window", lambda: subprocess.run(
         ["xdotool", "windowactivate", "--sync", window.id], capture_output=True).returncode == 0)
+    wait_for("window with the keyboard focus", lambda: window.active() == window.id)
     window.shot("start")
 
     # By keys: the count bar has the focus and starts at 100; Right makes it 101, Enter fills.
