@@ -22,6 +22,16 @@ function(feld_add_program name ui_library)
     qt_add_resources(${name} feld_icon PREFIX / BASE ${PROJECT_SOURCE_DIR}/packaging
                      FILES ${PROJECT_SOURCE_DIR}/packaging/feldoperationen.png
                      OPTIONS --format-version 1)
+    # On Windows a program of the window system (no console window beside it), with the icon
+    # and the version in its resources.
+    set_target_properties(${name} PROPERTIES WIN32_EXECUTABLE ON)
+    if(WIN32)
+        set(FELD_PROGRAM ${name})
+        set(FELD_ICON ${PROJECT_SOURCE_DIR}/packaging/windows/feldoperationen.ico)
+        configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/program.rc.in
+                       ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc @ONLY)
+        target_sources(${name} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc)
+    endif()
 endfunction()
 
 # The tests: every test executable is a Qt Test program run by CTest. The GUI tests run headless

@@ -9,6 +9,10 @@ the shapes gives both renderings, so they show the same design:
 
 Run it from anywhere; it writes next to itself. The PNG comes from the XPM:
   convert feldoperationen.xpm -strip -define png:bit-depth=4 PNG8:feldoperationen.png
+and the Windows icon from the XPM too, its pixels enlarged whole (icoutils' icotool):
+  convert feldoperationen.xpm -resize 16x16 png32:16.png
+  for s in 32 64 256; do convert feldoperationen.xpm -filter point -resize ${s}x$s png32:$s.png; done
+  icotool -c -o windows/feldoperationen.ico 16.png 32.png 64.png 256.png
 """
 
 from pathlib import Path

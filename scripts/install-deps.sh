@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages that are missing for building the program ("build"),
-# for building it and running the whole test suite ("test"), or for building it in Qt Creator
-# ("qtcreator"). Installs nothing already there
-# and uses sudo only when not run as root.
+# for building it and running the whole test suite ("test"), for building it in Qt Creator
+# ("qtcreator"), or for the Windows program and its tests under Wine ("windows"). Installs
+# nothing already there and uses sudo only when not run as root.
 set -euo pipefail
 
 purpose=${1:-build}
@@ -44,6 +44,14 @@ if [ "$purpose" = test ]; then
     # The GNOME desktops of the real-window tests: Qt's GTK 3 platform theme, which Qt picks
     # there, and GTK's Adwaita themes, light and dark.
     packages+=(qt6-gtk-platformtheme gnome-themes-extra)
+fi
+
+# The Windows program (scripts/windows.sh): Debian's MinGW-w64 for the cross build, Ninja,
+# dpkg-source for Qt's source package, zip; for its tests Wine on Xvfb with openbox, xdotool and
+# xclip for the real window under Wine, and pev's pesec to read the executables' hardening.
+if [ "$purpose" = windows ]; then
+    packages+=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev zip unzip wine wine64
+               xvfb xauth openbox xdotool xclip x11-utils imagemagick pev python3)
 fi
 
 missing=()

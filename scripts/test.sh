@@ -31,4 +31,9 @@ ASAN_OPTIONS=detect_leaks=1 ctest --preset "${prefix}asan" --parallel "$jobs" --
 ctest --preset "${prefix}asan" --label-regex fuzz
 ctest --preset "${prefix}asan" --parallel "$jobs" --label-regex mistakes
 
+# The Windows program, cross-built against a Qt for Windows kept in a cache between runs, its
+# tests under Wine and its zip's program in a real window.
+echo "== Windows build, tests under Wine"
+bash scripts/windows.sh --test
+
 echo "== all tests passed in $((SECONDS - started)) s"

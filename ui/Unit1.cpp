@@ -400,8 +400,9 @@ void TForm1::BitBtn6Click(TObject *)
     for (TControl *output : GroupBox2->Controls()) {
         delete output;
     }
-    Runner->Start({Store.Elements.begin(), Store.Elements.begin() + Store.ElementCount});
+    // Esc stops the run; set first, since a run that cannot start ends within Start.
     BitBtn6->SetCancel(true);
+    Runner->Start({Store.Elements.begin(), Store.Elements.begin() + Store.ElementCount});
     QTimer::singleShot(RunShownAfterMs, this, [this, run = ++RunNumber] {
         if (Runner->Running() && run == RunNumber) {
             ShowRunning(true);

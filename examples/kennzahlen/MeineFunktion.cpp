@@ -3,6 +3,7 @@
 
 #include "Kennzahlen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -14,7 +15,7 @@ std::string MitKomma(double wert)
     char text[64];
     std::snprintf(text, sizeof text, "%.2f", wert);
     std::string ergebnis = text;
-    ergebnis.replace(ergebnis.find('.'), 1, ",");
+    std::replace(ergebnis.begin(), ergebnis.end(), '.', ',');
     return ergebnis;
 }
 

@@ -4,6 +4,7 @@
 #include "../look/Fonts.h"
 #include "../look/HighContrast.h"
 #include "../platform/CommandLine.h"
+#include "../platform/Platform.h"
 #include "../platform/StartupMessages.h"
 #include "../platform/Translations.h"
 
@@ -65,9 +66,12 @@ TApplicationScope TApplication::Initialize(int &argc, char **argv, const TProgra
 {
     programName = program.name;
     std::unique_ptr<QApplication> qt;
+    bool styleGiven = false;
     if (QApplication::instance() == nullptr) {
+        ReachStartingConsole();
         const TCommandLine line = FollowCommandLine(argc, argv, program);
         seed_ = line.seed;
+        styleGiven = line.styleGiven;
         HoldStartupMessages(programName, line.platform, line.display);
         // On GNOME and its kin Qt's GTK platform theme starts GTK, whose own accessibility
         // bridge would put a second, empty application of this process on the accessibility
@@ -84,6 +88,7 @@ TApplicationScope TApplication::Initialize(int &argc, char **argv, const TProgra
         }
         QGuiApplication::setDesktopFileName(QStringLiteral("de.feldoperationen.Feldoperationen"));
     }
+    ChooseStyle(styleGiven);
     InstallFontSubstitutes();
     FollowGtkHighContrast();
     InstallQtGermanTexts(programName);

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "Platform.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -8,57 +10,42 @@
 
 namespace {
 
-enum class Value {
-    None,           // a switch: -reverse
-    Next,           // the next argument is the value: -platform xcb
-    NextOrAttached, // either that or attached with '=': -style Fusion, -style=Fusion
-};
-
-struct QtOption
-{
-    std::string_view name; // without the leading dash
-    Value value;
-};
-
-// The options Qt takes out of the command line, where they end up: QGuiApplication,
-// QApplication and the X11 platform plugin. The test qt_options_taken compares this list with
-// what the installed Qt removes from argv.
+// The options Qt takes out of the command line on every system, where they end up:
+// QGuiApplication and QApplication; PlatformQtOptions adds those of this system's plugin. The test
+// qt_options_taken compares the lists with what the installed Qt removes from argv.
 constexpr std::array qtOptions{
     // QGuiApplication
-    QtOption{"platform", Value::Next},
-    QtOption{"platformpluginpath", Value::Next},
-    QtOption{"platformtheme", Value::Next},
-    QtOption{"plugin", Value::Next},
-    QtOption{"qmljsdebugger", Value::NextOrAttached},
-    QtOption{"qwindowgeometry", Value::Next},
-    QtOption{"qwindowicon", Value::Next},
-    QtOption{"qwindowtitle", Value::Next},
-    QtOption{"reverse", Value::None},
-    QtOption{"session", Value::Next},
-    QtOption{"testability", Value::None},
-    // QGuiApplication, on X11 only: the X names of -qwindowgeometry, -qwindowtitle, -qwindowicon
-    QtOption{"geometry", Value::Next},
-    QtOption{"title", Value::Next},
-    QtOption{"icon", Value::Next},
+    QtOption{"platform", QtOptionValue::Next},
+    QtOption{"platformpluginpath", QtOptionValue::Next},
+    QtOption{"platformtheme", QtOptionValue::Next},
+    QtOption{"plugin", QtOptionValue::Next},
+    QtOption{"qmljsdebugger", QtOptionValue::NextOrAttached},
+    QtOption{"qwindowgeometry", QtOptionValue::Next},
+    QtOption{"qwindowicon", QtOptionValue::Next},
+    QtOption{"qwindowtitle", QtOptionValue::Next},
+    QtOption{"reverse", QtOptionValue::None},
+    QtOption{"session", QtOptionValue::Next},
+    QtOption{"testability", QtOptionValue::None},
     // QApplication; -qdebug and -qdevel are taken and ignored
-    QtOption{"style", Value::NextOrAttached},
-    QtOption{"stylesheet", Value::NextOrAttached},
-    QtOption{"widgetcount", Value::None},
-    QtOption{"qdebug", Value::None},
-    QtOption{"qdevel", Value::None},
-    // The X11 plugin
-    QtOption{"display", Value::Next},
-    QtOption{"name", Value::Next},
-    QtOption{"visual", Value::Next},
-    QtOption{"nograb", Value::None},
-    QtOption{"dograb", Value::None},
+    QtOption{"style", QtOptionValue::NextOrAttached},
+    QtOption{"stylesheet", QtOptionValue::NextOrAttached},
+    QtOption{"widgetcount", QtOptionValue::None},
+    QtOption{"qdebug", QtOptionValue::None},
+    QtOption{"qdevel", QtOptionValue::None},
 };
 
 const QtOption *FindQtOption(std::string_view name)
 {
-    const auto found = std::find_if(qtOptions.begin(), qtOptions.end(),
-                                    [name](const QtOption &option) { return option.name == name; });
-    return found == qtOptions.end() ? nullptr : &*found;
+    for (const std::span<const QtOption> options :
+         {std::span<const QtOption>(qtOptions), PlatformQtOptions()}) {
+        const auto found =
+            std::find_if(options.begin(), options.end(),
+                         [name](const QtOption &option) { return option.name == name; });
+        if (found != options.end()) {
+            return &*found;
+        }
+    }
+    return nullptr;
 }
 
 TCommandLine Refused(std::string problem)
@@ -137,10 +124,13 @@ TCommandLine ReadCommandLine(int argc, const char *const *argv)
         const bool hasAttached = equals != std::string_view::npos;
         name = name.substr(0, equals);
         const QtOption *option = FindQtOption(name);
-        if (option == nullptr || (hasAttached && option->value != Value::NextOrAttached)) {
+        if (option == nullptr || (hasAttached && option->value != QtOptionValue::NextOrAttached)) {
             return Refused("unbekannte Option " + InGermanQuotes(argument));
         }
-        if (option->value == Value::None || hasAttached) {
+        if (name == "style") {
+            line.styleGiven = true;
+        }
+        if (option->value == QtOptionValue::None || hasAttached) {
             continue;
         }
         if (i + 1 == argc) {
@@ -167,12 +157,6 @@ std::string UsageText(const std::string &program, const std::string &summary)
            "               Folge von F\u00FCllungen gibt dann auf jedem Rechner dieselben\n"
            "               Zahlen; ohne --seed kommt der Startwert aus der Uhrzeit\n"
            "\n"
-           "Dazu nimmt das Programm die Standardoptionen von Qt, darunter:\n"
-           "  -platform NAME   die Fensterplattform: xcb (X11), wayland, offscreen\n"
-           "  -display ANZEIGE die X-Anzeige statt DISPLAY\n"
-           "  -style STIL      der Stil der Bedienelemente, etwa Fusion\n"
-           "  -name NAME       der Name des Fensters beim Fenstermanager\n"
-           "\n"
-           "Ausf\u00FChrlich, mit allen Optionen: man " +
-           program + "\n";
+           "Dazu nimmt das Programm die Standardoptionen von Qt, darunter:\n" +
+           PlatformOptionsHelp() + "\n" + FullHelpHint(program);
 }

@@ -20,6 +20,8 @@ struct TCommandLine
     // The values of -platform and -display where given (the last one wins, as in Qt).
     std::string platform;
     std::string display;
+    // Whether -style chose the controls' look.
+    bool styleGiven = false;
     // The value of --seed where given.
     std::optional<std::uint32_t> seed;
 };

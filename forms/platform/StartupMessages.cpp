@@ -1,6 +1,7 @@
 #include "StartupMessages.h"
 
 #include "CommandLine.h"
+#include "Platform.h"
 
 #include <QByteArray>
 #include <QString>
@@ -76,32 +77,7 @@ std::string StartFailure(const QString &message)
         return "Qt hat keine Plattform " + InGermanQuotes(startRequest.platform) +
                " (vorhanden: " + available.join(QStringLiteral(", ")).toStdString() + ")";
     }
-    // Left to itself, Qt picks X11 or Wayland by the session.
-    const bool x11 = plugins.isEmpty() || plugins.contains(QLatin1String("xcb"));
-    const bool wayland =
-        plugins.isEmpty() || std::any_of(plugins.begin(), plugins.end(), [](const QString &name) {
-            return name.startsWith(QLatin1String("wayland"));
-        });
-    std::string display = startRequest.display;
-    if (display.empty() && x11) {
-        display = EnvironmentValue("DISPLAY");
-    }
-    if (display.empty() && wayland) {
-        display = EnvironmentValue("WAYLAND_DISPLAY");
-    }
-    if (!display.empty()) {
-        return "die Anzeige " + InGermanQuotes(display) + " l\u00E4sst sich nicht \u00F6ffnen";
-    }
-    if (x11 && wayland) {
-        return "keine grafische Sitzung: weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt";
-    }
-    if (x11) {
-        return "keine X-Sitzung: DISPLAY ist nicht gesetzt";
-    }
-    if (wayland) {
-        return "keine Wayland-Sitzung: WAYLAND_DISPLAY ist nicht gesetzt";
-    }
-    return "Qt kann die Plattform " + InGermanQuotes(startRequest.platform) + " nicht starten";
+    return NoPlatformReason(startRequest.platform, plugins, available, startRequest.display);
 }
 
 void ReportFatalAndExit(QtMsgType type, const QMessageLogContext &context, const QString &message)

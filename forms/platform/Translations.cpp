@@ -1,5 +1,7 @@
 #include "Translations.h"
 
+#include "Platform.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -26,8 +28,8 @@ void InstallQtGermanTexts(const std::string &programName)
     if (!reported) {
         reported = true;
         std::fprintf(stderr,
-                     "%s: Qts deutsche Texte fehlen (%s/qtbase_de.qm aus dem Paket "
-                     "qt6-translations-l10n); Qts eigene Men\u00FCs bleiben englisch\n",
-                     programName.c_str(), qPrintable(folder));
+                     "%s: Qts deutsche Texte fehlen (%s/qtbase_de.qm %s); Qts eigene "
+                     "Men\u00FCs bleiben englisch\n",
+                     programName.c_str(), qPrintable(folder), GermanTextsSource().c_str());
     }
 }

@@ -176,6 +176,17 @@ def commands(guide, source, build, program):
                                      capture_output=True, text=True)
                 if run.returncode != 0:
                     problems.append(f"{command}: {run.stderr.strip()}")
+            elif words[0] == "pacman":
+                # MSYS2's packages, which only Windows reaches: all of them of the UCRT64
+                # environment the guide opens, since a compiler or Qt of another one does not
+                # link with it.
+                packages = [w for w in words[1:] if not w.startswith("-")]
+                foreign = [p for p in packages if p != "git" and
+                           not p.startswith("mingw-w64-ucrt-x86_64-")]
+                if foreign:
+                    problems.append(f"{command}: not of UCRT64: {' '.join(foreign)}")
+            elif words[0].endswith("/feldoperationen.exe"):
+                pass  # the program as MSYS2 builds it, which runs on Windows only
             elif words[0] not in ("git", "cd"):
                 problems.append(f"{command}: a command the test does not know")
     for problem in problems:
