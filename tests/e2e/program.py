@@ -207,6 +207,13 @@ class Program:
                                  f" described {description!r}, found {len(matches)}")
         return matches[0]
 
+    def error_box(self):
+        """The program's message box, an alert or dialog among its windows, or None."""
+        for child in self.app:
+            if child is not None and child.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG):
+                return child
+        return None
+
     def focused(self):
         """(role name, accessible name) of the control that has the keyboard focus."""
         hits = [node for node in self.nodes() if pyatspi.STATE_FOCUSED in states(node)]

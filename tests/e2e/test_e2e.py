@@ -60,8 +60,9 @@ def check_equal(actual, expected, what):
 
 
 def focus_by_tab(run, wanted):
-    """Tabs until the control (role, name) has the focus."""
-    for _ in range(len(TAB_ORDER) + 1):
+    """Tabs until the control (role, name) has the focus, past the window's own stops and the
+    few a function of one's own placed on the Ausgabeseite."""
+    for _ in range(len(TAB_ORDER) + 5):
         if run.focused() == wanted:
             return
         run.key("Tab")

@@ -20,7 +20,7 @@ sys.path.insert(0, HERE)
 
 import runner  # noqa: E402
 import suite  # noqa: E402
-from test_e2e import check, check_equal  # noqa: E402
+from test_e2e import check, check_equal, focus_by_tab  # noqa: E402
 from xsession import Session  # noqa: E402
 
 pyatspi = None
@@ -78,17 +78,9 @@ class Suite(suite.Suite):
 
     # -- the window ---------------------------------------------------------------------------
 
-    def focus(self, wanted):
-        for _ in range(20):
-            if self.run.focused() == wanted:
-                return
-            self.run.key("Tab")
-            self.run.settle()
-        raise AssertionError(f"Tab never reached {wanted}")
-
     def set_count(self, keys):
         """Moves the count bar with keys; returns the element count it then stands at."""
-        self.focus(COUNT_BAR)
+        focus_by_tab(self.run, COUNT_BAR)
         self.run.key(*keys)
         self.run.settle()
         return int(program.value_of(self.run.find(pyatspi.ROLE_SCROLL_BAR, COUNT_BAR[1])))
@@ -112,7 +104,7 @@ class Suite(suite.Suite):
         if by == "mouse":
             self.run.click(self.buttons[FISH[1]])
         else:
-            self.focus(FISH)
+            focus_by_tab(self.run, FISH)
             self.run.key("space" if by == "space" else "Return")
         # The click has been taken once the window is idle; the function runs apart from it and
         # its memo comes when it has ended.
@@ -185,7 +177,7 @@ class Suite(suite.Suite):
         self.start(["--seed", str(SEED)])
         n = self.set_count(["End"])
         check_equal(n, 10000, "the count after End")
-        self.focus(RANGE_BAR)
+        focus_by_tab(self.run, RANGE_BAR)
         self.run.key("End")
         for by, button in (("mouse", "Zufallszahlen"), ("Return", "Alle gleich")):
             before = self.fill(button, n)
@@ -246,7 +238,7 @@ class Suite(suite.Suite):
         before = self.fill("Zufallszahlen", 10)
         for by in ("mouse", "space"):
             self.press_fish(by)
-            box = program.wait_until(self.error_box, 10, "the error box")
+            box = program.wait_until(self.run.error_box, 10, "the error box")
             texts = [node.name for node in self.run.nodes(box)
                      if node.getRole() == pyatspi.ROLE_LABEL]
             check("Position 11 liegt au\u00dferhalb des Feldes: g\u00fcltig sind die Positionen "
@@ -254,21 +246,15 @@ class Suite(suite.Suite):
             check(any(text.startswith("In ") and "MeineFunktion.cpp, Zeile " in text
                       for text in texts), f"the line in the error box {texts}")
             self.run.key("Return")
-            program.wait_until(lambda: self.error_box() is None, 10, "the error box to close")
+            program.wait_until(lambda: self.run.error_box() is None, 10, "the error box to close")
             check(self.run.running(), "the program ended after the error box")
             self.check_shown(before, f"after the error ({by})")
         check(self.fill("Zufallszahlen", 10) != before, "a fill after the errors")
 
-    def error_box(self):
-        for child in self.run.app:
-            if child is not None and child.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG):
-                return child
-        return None
-
     def test_kennzahlen(self):
         self.start(["--seed", str(SEED)])
         n = self.set_count(["End"])
-        self.focus(RANGE_BAR)
+        focus_by_tab(self.run, RANGE_BAR)
         self.run.key("End")
         for by, button in (("mouse", "Zufallszahlen"), ("space", "Aufsteigend"),
                            ("Return", "Absteigend")):

@@ -78,6 +78,8 @@ class Suite:
         return self.run.find(pyatspi.ROLE_PUSH_BUTTON, name)
 
     def focus(self, wanted):
+        # Not the shared focus_by_tab: that settles after each Tab, and during a run the window
+        # repaints its counts every 100 ms, so it never goes quiet.
         for _ in range(25):
             if self.run.focused() == wanted:
                 return
@@ -106,12 +108,6 @@ class Suite:
 
     def running(self):
         return self.fish.name == STOP
-
-    def error_box(self):
-        for child in self.run.app:
-            if child is not None and child.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG):
-                return child
-        return None
 
     def check_fill_works(self, before):
         after = self.fill("Zufallszahlen")
@@ -202,7 +198,7 @@ class Suite:
             else:
                 self.focus(("push button", FISH))
                 self.run.key("Return")
-            box = program.wait_until(self.error_box, 20, "the error box")
+            box = program.wait_until(self.run.error_box, 20, "the error box")
             texts_shown = [node.name for node in self.run.nodes(box)
                            if node.getRole() == pyatspi.ROLE_LABEL]
             check(any(text.startswith(what) for text in texts_shown),
@@ -213,7 +209,7 @@ class Suite:
             line = int(places[0][len(where):].split()[0].rstrip("."))
             check(line in wanted_lines, f"line {line}, not one of {sorted(wanted_lines)}")
             self.run.key("Return")
-            program.wait_until(lambda: self.error_box() is None, 10, "the error box to close")
+            program.wait_until(lambda: self.run.error_box() is None, 10, "the error box to close")
             check(self.run.running(), "the program after the fault")
             program.wait_until(lambda: any(l.startswith(what) for l in self.output()), 10,
                                f"{what!r} on the Ausgabeseite")
