@@ -139,7 +139,7 @@ PlacedControl ReadControl(Reader &in)
 {
     PlacedControl control;
     const auto kind = in.Number<std::uint8_t>();
-    if (kind < PlacedControl::Memo || kind > PlacedControl::StaticText) {
+    if (kind < PlacedControl::Memo || kind > PlacedControl::Bars) {
         throw Refused("an unknown kind of control");
     }
     control.kind = static_cast<PlacedControl::Kind>(kind);

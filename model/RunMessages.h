@@ -54,10 +54,11 @@ struct RunOutput
 };
 
 // A control the function placed on the Ausgabeseite, described so that the window can make
-// its own of the same kind: a memo's lines, a label's, edit's or static text's one line.
+// its own of the same kind: a memo's lines, a label's, edit's or static text's one line; bars
+// by their bounds and name alone.
 struct PlacedControl
 {
-    enum Kind : std::uint8_t { Memo = 1, Label = 2, Edit = 3, StaticText = 4 };
+    enum Kind : std::uint8_t { Memo = 1, Label = 2, Edit = 3, StaticText = 4, Bars = 5 };
     Kind kind = Memo;
     std::int32_t left = 0, top = 0, width = 0, height = 0;
     std::string accessibleName;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessRecord.h"
 #include "RunMessages.h"
 
 #include <QElapsedTimer>
@@ -25,6 +26,8 @@ struct RunEnding
     // Failed: what happened, and where ("ui/MeineFunktion.cpp, Zeile 12"; empty where unknown).
     std::string what;
     std::string place;
+    // Finished: every access of the run, where the function placed bars to replay it; else none.
+    std::shared_ptr<const AccessRecord> record = nullptr;
 };
 
 // Runs the function of one's own apart from the window, in a runner process (see

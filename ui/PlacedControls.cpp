@@ -1,5 +1,6 @@
 #include "PlacedControls.h"
 
+#include "TArrayBars.h"
 #include "TEdit.h"
 #include "TLabel.h"
 #include "TMemo.h"
@@ -45,6 +46,8 @@ std::vector<PlacedControl> DescribePlacedControls(const TWinControl &page,
             described.push_back(Described(*label, PlacedControl::Label, {label->Caption()}));
         } else if (auto *edit = dynamic_cast<TEdit *>(control)) {
             described.push_back(Described(*edit, PlacedControl::Edit, {edit->Text()}));
+        } else if (auto *bars = dynamic_cast<TArrayBars *>(control)) {
+            described.push_back(Described(*bars, PlacedControl::Bars, {}));
         } else if (auto *text = dynamic_cast<TStaticText *>(control)) {
             described.push_back(
                 Described(*text, PlacedControl::StaticText, {text->text().toStdString()}));
@@ -87,6 +90,9 @@ void PlaceControls(const std::vector<PlacedControl> &controls, TWinControl &page
             control = text;
             break;
         }
+        case PlacedControl::Bars:
+            control = new TArrayBars(&page);
+            break;
         }
         control->SetBounds(placed.left, placed.top, placed.width, placed.height);
         if (!placed.accessibleName.empty()) {
