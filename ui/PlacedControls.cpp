@@ -87,6 +87,8 @@ void PlaceControls(const std::vector<PlacedControl> &controls, TWinControl &page
             control = text;
             break;
         }
+        case PlacedControl::Bars:
+            continue; // made with the run's record, which is not known here
         }
         control->SetBounds(placed.left, placed.top, placed.width, placed.height);
         if (!placed.accessibleName.empty()) {
