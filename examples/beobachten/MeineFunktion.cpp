@@ -4,7 +4,6 @@
 #include "MeineFunktion.h"
 
 #include "Beobachten.h"
-#include "TArrayBars.h"
 
 void MeineFunktion(CountedArray &Feld, TGroupBox &Ausgabeseite)
 {
