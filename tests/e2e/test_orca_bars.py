@@ -22,15 +22,7 @@ class BarsSuite(OrcaSuite):
     @once_more_if_speech_crashed
     def test_steps_spoken(self):
         run, w = self.fresh()
-        self.say(run, "Tab Tab", lambda s: "Zufallszahlen" in s)
-        run.key("Return")
-        self.wait_for_fill(run, w, "Zufallszahlen", 10)
-        for _ in range(12):
-            if run.focused() == ("push button", "... und ab der Fisch!!!"):
-                break
-            self.say(run, "Tab")
-        run.key("Return")
-        run.settle()
+        self.fill_and_run_function(run, w)
         e2e.program.wait_until(
             lambda: any(node.getRole() == e2e.pyatspi.ROLE_CHART for node in run.nodes()), 60,
             "the bars on the Ausgabeseite")
