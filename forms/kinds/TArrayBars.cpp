@@ -5,7 +5,6 @@
 #include "TStatusBar.h"
 #include "TWinControl.h"
 
-#include <QAccessible>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -172,8 +171,6 @@ void TArrayBars::ClearMarks()
 void TArrayBars::SetStepLine(const std::string &line)
 {
     stepLine_->setText(QString::fromStdString(line));
-    QAccessibleValueChangeEvent changed(this, stepLine_->text());
-    QAccessible::updateAccessibility(&changed);
 }
 
 std::string TArrayBars::StepLine() const
