@@ -34,21 +34,21 @@ const char *const keysDescription =
     "Tasten: Pos1 zum Anfang, Pfeil links einen Schritt zur\u00FCck, Leertaste abspielen oder "
     "anhalten, Pfeil rechts einen Schritt vor, Ende zum Ende, Minus langsamer, Plus schneller";
 
+// A button's name, with its key, as its tooltip and for a screen reader.
+void Name(QToolButton *button, const QString &name)
+{
+    button->setToolTip(name);
+    button->setAccessibleName(name);
+}
+
 QToolButton *TransportButton(QWidget *parent, const char *text, const QString &name)
 {
     auto *button = new QToolButton(parent);
     button->setText(QString::fromUtf8(text));
     // The control keeps the focus, and with it the keys; the buttons are for the mouse.
     button->setFocusPolicy(Qt::NoFocus);
-    button->setToolTip(name);
-    button->setAccessibleName(name);
+    Name(button, name);
     return button;
-}
-
-void Name(QToolButton *button, const QString &name)
-{
-    button->setToolTip(name);
-    button->setAccessibleName(name);
 }
 
 } // namespace
@@ -128,8 +128,6 @@ TArrayBars::TArrayBars(TWinControl *parent)
     colors_ = BarColorsFor(palette());
     ShowTransport();
 }
-
-TArrayBars::~TArrayBars() = default;
 
 void TArrayBars::SetValues(std::span<const std::int32_t> values)
 {

@@ -51,7 +51,6 @@ public:
     static constexpr std::array<int, 5> Speeds{1, 2, 5, 10, 20};
 
     explicit TArrayBars(TWinControl *parent);
-    ~TArrayBars() override;
 
     // At most MaxBars values; more is refused with std::length_error.
     void SetValues(std::span<const std::int32_t> values);
