@@ -298,6 +298,8 @@ class Suite(suite.Suite):
             self.run.key(*keys)
             self.run.settle()
             check_equal(self.listed(), arrays[k], f"the list at step {k} ({what})")
+            check_equal([int(self.table.getAccessibleAt(row, 1).name) for row in range(n)],
+                        arrays[k], f"the table at step {k} ({what})")
             check(self.step_line(bars).startswith(f"Schritt {k} von {steps}"),
                   f"the step line at step {k}: {self.step_line(bars)!r}")
 
