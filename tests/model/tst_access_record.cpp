@@ -157,8 +157,8 @@ private slots:
         QVERIFY(walker.Current() == nullptr);
     }
 
-    // Past MaxSteps the record keeps its first steps and says it was cut; the counts at its end
-    // are those of the whole run.
+    // Past MaxSteps the record keeps its first steps and says it was cut; once the recording
+    // ends, the counts at its end are those of the whole run.
     void cutKeepsCountsExact()
     {
         ArrayStore store = StoreOf({4, 8});
@@ -171,6 +171,7 @@ private slots:
         array.Write(2, 6);
         array.Swap(1, 2);
         array.Less(array.Read(1), 3);
+        array.Record(nullptr);
         QVERIFY(record->Cut());
         QCOMPARE(record->Steps().size(), AccessRecord::MaxSteps);
         QVERIFY(record->Steps().back() == (Step{Step::Write, 2, 0, 8, 6}));
