@@ -1,7 +1,8 @@
 // One frame of the array's bars while a replay steps: the values of the step (two of them
 // swapped against the frame before), its two marks, its step and counts lines, and the control
-// painted, at 10,000 bars and at 10; beside the same frame of the same control holding no
-// values, the baseline. The bars' frame must fit a frame of a 60 Hz screen (16.7 ms) with room.
+// painted, at 10,000 bars and at 10; beside the same frame of a control alike holding no values,
+// the baseline. The medians of the frames, the three controls stepped in turn. The bars' frame must
+// fit a frame of a 60 Hz screen (16.7 ms) with room.
 //
 // Usage: bench_bars [--rounds=N] [--x11]
 #include "BenchSupport.h"
@@ -48,34 +49,44 @@ struct Shown
     }
 };
 
-// The median time of a frame: each one a step that swaps two values (where there are any),
-// shown and painted.
-double FrameNanoseconds(Shown &shown, std::vector<std::int32_t> values, int frames)
+// One frame: a step that swaps two values (where there are any), shown and painted.
+class Stepping
 {
-    std::vector<double> times;
-    const auto n = static_cast<int>(values.size());
-    for (int frame = 0; frame < frames; ++frame) {
+public:
+    Stepping(Shown &shown, std::vector<std::int32_t> values)
+        : shown_(shown), values_(std::move(values))
+    {}
+
+    double FrameNanoseconds()
+    {
         const auto start = bench::Clock::now();
+        const auto n = static_cast<int>(values_.size());
         std::vector<int> marks;
         if (n > 1) {
-            const int first = frame * 7919 % n;
+            const int first = frame_ * 7919 % n;
             const int second = (first + n / 2) % n;
-            std::swap(values[static_cast<std::size_t>(first)],
-                      values[static_cast<std::size_t>(second)]);
+            std::swap(values_[static_cast<std::size_t>(first)],
+                      values_[static_cast<std::size_t>(second)]);
             marks = {first + 1, second + 1};
         }
-        shown.bars->SetValues(values);
-        shown.bars->SetMarks(TBarMark::Swap, marks);
-        shown.bars->SetPosition(static_cast<std::size_t>(frame + 1));
-        shown.bars->SetStepLine("Schritt " + std::to_string(frame + 1) +
-                                " von 1000000: Vertauschen von Position 1 (5) und Position 2 (7)");
-        shown.bars->SetCountsLine("Vergleiche: " + std::to_string(frame) +
-                                  ", Lesen: 0, Schreiben: 0, Vertauschungen: 0");
-        shown.bars->repaint();
-        times.push_back(bench::NanosecondsSince(start));
+        ++frame_;
+        TArrayBars &bars = *shown_.bars;
+        bars.SetValues(values_);
+        bars.SetMarks(TBarMark::Swap, marks);
+        bars.SetPosition(static_cast<std::size_t>(frame_));
+        bars.SetStepLine("Schritt " + std::to_string(frame_) +
+                         " von 1000000: Vertauschen von Position 1 (5) und Position 2 (7)");
+        bars.SetCountsLine("Vergleiche: " + std::to_string(frame_) +
+                           ", Lesen: 0, Schreiben: 0, Vertauschungen: 0");
+        bars.repaint();
+        return bench::NanosecondsSince(start);
     }
-    return bench::Median(times);
-}
+
+private:
+    Shown &shown_;
+    std::vector<std::int32_t> values_;
+    int frame_ = 0;
+};
 
 std::vector<std::int32_t> Shuffled(int n)
 {
@@ -100,12 +111,31 @@ int main(int argc, char **argv)
     bench::Info("platform", QGuiApplication::platformName().toStdString());
     bench::Info("frames", std::to_string(*rounds));
 
-    Shown shown;
-    // Warm: the first frames build fonts and the backing store.
-    FrameNanoseconds(shown, Shuffled(10000), 20);
-    const double empty = FrameNanoseconds(shown, {}, *rounds);
-    const double ten = FrameNanoseconds(shown, Shuffled(10), *rounds);
-    const double full = FrameNanoseconds(shown, Shuffled(10000), *rounds);
+    // Three controls alike, stepped in turn each round, so that the machine's load falls on
+    // all three alike.
+    Shown emptyShown;
+    Shown tenShown;
+    Shown fullShown;
+    Stepping emptySteps(emptyShown, {});
+    Stepping tenSteps(tenShown, Shuffled(10));
+    Stepping fullSteps(fullShown, Shuffled(10000));
+    std::vector<double> emptyTimes;
+    std::vector<double> tenTimes;
+    std::vector<double> fullTimes;
+    // The first frames build fonts and backing stores.
+    for (int round = -20; round < *rounds; ++round) {
+        const double emptyFrame = emptySteps.FrameNanoseconds();
+        const double tenFrame = tenSteps.FrameNanoseconds();
+        const double fullFrame = fullSteps.FrameNanoseconds();
+        if (round >= 0) {
+            emptyTimes.push_back(emptyFrame);
+            tenTimes.push_back(tenFrame);
+            fullTimes.push_back(fullFrame);
+        }
+    }
+    const double empty = bench::Median(emptyTimes);
+    const double ten = bench::Median(tenTimes);
+    const double full = bench::Median(fullTimes);
 
     bench::Figure("frame_empty_ms", Milliseconds(empty), "ms");
     bench::Figure("frame_10_bars_ms", Milliseconds(ten), "ms");
