@@ -3,8 +3,8 @@
 over the accessibility bus and check them against the test's own computation.
 
 Usage: test_examples.py <feldoperationen> <artifacts folder> <case> [<example program>]
-The case is an example's name (sortieren, schnellsortieren, suchen, kennzahlen, beobachten) or one of the
-guide's programs (anleitung, anleitung-fehler), run with that program, or "seed", run with
+The case is an example's name (sortieren, schnellsortieren, suchen, kennzahlen, beobachten) or one
+of the guide's programs (anleitung, anleitung-fehler), run with that program, or "seed", run with
 feldoperationen.
 Prints one line per test and, last, "N passed, N failed". Exits 0 only when all passed.
 """
@@ -333,7 +333,8 @@ class Suite(suite.Suite):
         self.run.key("End")
         self.run.settle()
         check_equal(self.listed(), ascending, "the list after a fill, the bars stepped")
-        check("neue F\u00fcllung" in self.step_line(bars), f"the step line {self.step_line(bars)!r}")
+        line = self.step_line(bars)
+        check("neue F\u00fcllung" in line, f"the step line after the fill: {line!r}")
 
     def test_kennzahlen(self):
         self.start(["--seed", str(SEED)])
