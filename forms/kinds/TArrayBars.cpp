@@ -24,8 +24,10 @@ namespace {
 // Below this contrast between the desktop's text and face no colour stands at 3:1 against both,
 // so the bars are drawn in black or white instead of the text's colour.
 constexpr double barsOnFace = 9.0;
-// The hues of the marks, by TBarMark: read blue, write red, swap magenta, comparison green.
-constexpr std::array<int, 4> markHues{210, 0, 300, 120};
+// The hues of the marks, by TBarMark: read bluish green, write vermilion, swap reddish purple,
+// comparison blue, the hues of a palette chosen for colour-blind eyes. At one luminance red and
+// green, or blue and magenta, look alike to many of them; these four stay apart.
+constexpr std::array<int, 4> markHues{160, 10, 320, 240};
 // A mark is at least this wide and high, so that it shows among 10,000 bars and on a bar of the
 // lowest value.
 constexpr int markMinimum = 3;

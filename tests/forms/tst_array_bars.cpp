@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numeric>
@@ -86,6 +88,62 @@ struct Placed
         return {};
     }
 };
+
+// How far apart two colours look: the CIE 1976 distance in L*a*b*, to full colour vision and to
+// the three kinds of dichromacy, as Machado, Oliveira and Fernandes (2009) simulate them at full
+// severity. Marks of the same luminance differ by hue alone, which a dichromat sees only in part.
+double LinearChannel(int value)
+{
+    const double c = value / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+using Linear = std::array<double, 3>;
+using Matrix = std::array<Linear, 3>;
+
+std::array<double, 3> Lab(const Linear &rgb)
+{
+    const auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+    const double x = (0.4124 * rgb[0] + 0.3576 * rgb[1] + 0.1805 * rgb[2]) / 0.9505;
+    const double y = 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2];
+    const double z = (0.0193 * rgb[0] + 0.1192 * rgb[1] + 0.9505 * rgb[2]) / 1.089;
+    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+double SmallestDifferenceSeen(const QColor &a, const QColor &b)
+{
+    const std::array<Matrix, 4> visions{{
+        {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+        {{{0.152286, 1.052583, -0.204868},
+          {0.114503, 0.786281, 0.099216},
+          {-0.003882, -0.048116, 1.051998}}}, // protanopia
+        {{{0.367322, 0.860646, -0.227968},
+          {0.280085, 0.672501, 0.047413},
+          {-0.011820, 0.042940, 0.968881}}}, // deuteranopia
+        {{{1.255528, -0.076749, -0.178779},
+          {-0.078411, 0.930809, 0.147602},
+          {0.004733, 0.691367, 0.303900}}}, // tritanopia
+    }};
+    const auto seen = [](const QColor &color, const Matrix &vision) {
+        const Linear rgb{LinearChannel(color.red()), LinearChannel(color.green()),
+                         LinearChannel(color.blue())};
+        Linear out{};
+        for (std::size_t row = 0; row < 3; ++row) {
+            for (std::size_t column = 0; column < 3; ++column) {
+                out[row] += vision[row][column] * rgb[column];
+            }
+            out[row] = std::clamp(out[row], 0.0, 1.0);
+        }
+        return Lab(out);
+    };
+    double smallest = 1e9;
+    for (const Matrix &vision : visions) {
+        const auto la = seen(a, vision);
+        const auto lb = seen(b, vision);
+        smallest = std::min(smallest, std::hypot(la[0] - lb[0], la[1] - lb[1], la[2] - lb[2]));
+    }
+    return smallest;
+}
 
 QPalette DarkPalette()
 {
@@ -283,7 +341,8 @@ void TestArrayBars::colourContrast_data()
 }
 
 // Every mark reads at 3:1 against the face and the plain bars, which read against the face; the
-// four marks are colours of their own. The control takes a new palette as it comes.
+// four marks look apart to full colour vision and to each kind of dichromacy. The control takes a
+// new palette as it comes.
 void TestArrayBars::colourContrast()
 {
     QFETCH(QPalette, palette);
@@ -294,7 +353,11 @@ void TestArrayBars::colourContrast()
         QVERIFY2(Contrast(mark, colors.face.rgb()) >= 3.0, qPrintable(QString::number(kind)));
         QVERIFY2(Contrast(mark, colors.bars.rgb()) >= 3.0, qPrintable(QString::number(kind)));
         for (std::size_t other = 0; other < kind; ++other) {
-            QVERIFY(colors.marks[other] != colors.marks[kind]);
+            const double apart = SmallestDifferenceSeen(colors.marks[other], colors.marks[kind]);
+            QVERIFY2(apart >= 20.0, qPrintable(QStringLiteral("marks %1 and %2 only %3 apart")
+                                                   .arg(other)
+                                                   .arg(kind)
+                                                   .arg(apart)));
         }
     }
     Placed placed;
