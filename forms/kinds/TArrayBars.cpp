@@ -31,6 +31,8 @@ constexpr std::array<int, 4> markHues{160, 10, 320, 240};
 // A mark is at least this wide and high, so that it shows among 10,000 bars and on a bar of the
 // lowest value.
 constexpr int markMinimum = 3;
+// The frame around the bars and, inside it, the ring where the focus is shown.
+constexpr int focusRing = 3;
 
 const char *const keysDescription =
     "Tasten: Pos1 zum Anfang, Pfeil links einen Schritt zur\u00FCck, Leertaste abspielen oder "
@@ -378,12 +380,17 @@ QRect TArrayBars::Plot() const
     return {0, 0, width(), std::max(0, stepLine_->geometry().top() - Scaled(2))};
 }
 
+QRect TArrayBars::Bars() const
+{
+    return Plot().adjusted(focusRing, focusRing, -focusRing, -focusRing);
+}
+
 void TArrayBars::SummariseColumns() const
 {
     if (columnsCurrent_) {
         return;
     }
-    const QRect inner = Plot().adjusted(1, 1, -1, -1);
+    const QRect inner = Bars();
     const auto columns = static_cast<std::size_t>(std::max(0, inner.width()));
     columns_.assign(columns, {0, 0});
     std::vector<bool> seen(columns, false);
@@ -440,7 +447,7 @@ Scale ScaleFor(const QRect &inner, std::int32_t lowest, std::int32_t highest)
 
 QRect TArrayBars::BarRect(int position) const
 {
-    const QRect inner = Plot().adjusted(1, 1, -1, -1);
+    const QRect inner = Bars();
     const auto n = static_cast<std::int64_t>(values_.size());
     if (position < 1 || position > n || inner.width() <= 0 || inner.height() <= 0) {
         return {};
@@ -466,7 +473,19 @@ void TArrayBars::paintEvent(QPaintEvent *)
     painter.fillRect(plot, colors_.face);
     painter.setPen(colors_.bars);
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
-    const QRect inner = plot.adjusted(1, 1, -1, -1);
+    if (hasFocus()) {
+        // Some styles fill the focus frame with a tint of their own: it is drawn in the ring
+        // between the frame and the bars, and the bars' area is filled again over it, so that the
+        // bars and marks keep their colours against the face.
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = plot.adjusted(1, 1, -1, -1);
+        painter.save();
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        painter.restore();
+    }
+    const QRect inner = Bars();
+    painter.fillRect(inner, colors_.face);
     const auto n = static_cast<std::int64_t>(values_.size());
     if (n > 0 && inner.width() > 0 && inner.height() > 0) {
         const Scale scale = ScaleFor(inner, lowest_, highest_);
@@ -499,11 +518,5 @@ void TArrayBars::paintEvent(QPaintEvent *)
         for (const int position : marks_) {
             painter.drawRect(BarRect(position));
         }
-    }
-    if (hasFocus()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = plot.adjusted(2, 2, -2, -2);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
     }
 }

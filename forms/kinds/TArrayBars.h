@@ -99,8 +99,10 @@ private:
     void ChangeSpeed(int by);
     void ShowTransport();
     void Announce(const std::string &line);
-    // The bars' area: above the lines and buttons.
+    // The bars' area: above the lines and buttons, framed.
     QRect Plot() const;
+    // Where the bars stand: the plot less its frame and the ring the focus is shown in.
+    QRect Bars() const;
     // The lowest and highest values of each pixel column, where there are more bars than columns.
     void SummariseColumns() const;
 

@@ -305,12 +305,15 @@ void TestArrayBars::marksDrawnInTheirColours_data()
 }
 
 // A marked bar shows its kind's colour on the screen, the plain bars and the face theirs; at
-// 10,000 bars, more than the pixel columns, too.
+// 10,000 bars, more than the pixel columns, too; and so while the bars have the focus from the
+// keyboard, where a style marks the focus with a tint.
 void TestArrayBars::marksDrawnInTheirColours()
 {
     QFETCH(int, n);
     QFETCH(int, kind);
     Placed placed(n);
+    QTest::keyClick(placed.bars, Qt::Key_Tab);
+    QVERIFY(placed.bars->hasFocus() && placed.form.testAttribute(Qt::WA_KeyboardFocusChange));
     const int first = n / 3;
     const int second = n / 3 * 2;
     placed.bars->SetMarks(TBarMark(kind), {first, second});
