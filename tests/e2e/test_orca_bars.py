@@ -54,4 +54,5 @@ class BarsSuite(OrcaSuite):
 
 
 if __name__ == "__main__":
-    sys.exit(e2e.main(sys.argv, BarsSuite, ["test_steps_spoken"], "orca-bars-logs"))
+    sys.exit(e2e.main(sys.argv, BarsSuite, ["test_steps_spoken"], "orca-bars-logs",
+                      desktop_tests=["test_steps_spoken"]))
