@@ -15,7 +15,7 @@ answers a read of the window's name, and no read-only control changed: Edit1
 and Edit2 show their bars, the list and the grid hold what the last fill put there, the status
 panels stand.
 
-Usage: test_fuzz.py <program> [<artifacts folder> [<case name part: flood, seeded> ...]]
+Usage: test_fuzz.py <program> [<artifacts folder> [<case name part: flood, seeded, bars> ...]]
        test_fuzz.py <program> <artifacts folder> replay '<call>'
 FELD_FUZZ_SECONDS sets how long the calls go on (60 by default), FELD_FUZZ_SEED the seed (a new
 one each run, printed), FELD_FUZZ_CALLS stops after that many calls, FELD_FUZZ_KEEP_GOING=1
@@ -145,6 +145,14 @@ MADE_UP_PATHS = ["/org/a11y/atspi/accessible/0", "/org/a11y/atspi/accessible/1",
                  "/org/a11y/atspi/accessible", "/org/a11y/atspi", "/", "/org/a11y/atspi/null"]
 BASIC_TYPES = "ybnqiuxtds" + "og"
 FILL_BUTTONS = ["Zufallszahlen", "Aufsteigend", "Absteigend", "Alle gleich"]
+# With the bars a function placed (the watching example, case "bars"): the buttons that move the
+# replay, which the list and the table follow, and the fish button, which runs the function
+# again; like a fill, each sets what the read-only controls show from then on.
+FISH_BUTTON = "... und ab der Fisch!!!"
+REPLAY_BUTTONS = ["Zum Anfang (Pos1)", "Einen Schritt zur\u00fcck (Pfeil links)",
+                  "Abspielen (Leertaste)", "Anhalten (Leertaste)",
+                  "Einen Schritt vor (Pfeil rechts)", "Zum Ende (Ende)", "Langsamer (Minus)",
+                  "Schneller (Plus)", FISH_BUTTON]
 CLOSE_BUTTON = "Schließen"
 COUNT_KEYS = ["Home", "End", "Prior", "Next", "Left", "Right", "Up", "Down"]
 # Role names of the objects whose children are lines or cells, walked through Table.
@@ -386,6 +394,13 @@ class TestedProgram:
         self.run = program.Program(suite.session, suite.executable)
         self.log_start = suite.log_size()
         self.run.start()
+        if suite.bars:
+            # The function run once, so that its bars stand on the Ausgabeseite, replaying.
+            self.run.click(self.run.find(program.pyatspi.ROLE_PUSH_BUTTON, FISH_BUTTON))
+            program.wait_until(lambda: any(node.getRoleName() == "chart"
+                                           for node in self.run.nodes()), 60,
+                               "the bars on the Ausgabeseite")
+            self.run.settle()
         self.bus_name = self.run.window.app.bus_name
         self.peer = suite.peer
         self.targets = []
@@ -643,7 +658,7 @@ class Fuzzer:
 
     def restart(self, tested):
         self.tested = tested
-        self.prepared = {"count": None, "fill": None}
+        self.prepared = {"count": None, "fill": None, "bars": self.suite.bars}
         tested.walk()
         self.values = Values(self.rng, [t.path for t in tested.targets])
         self.read_only = ReadOnly(tested)
@@ -835,7 +850,8 @@ class Fuzzer:
         if any(hung):
             raise Fault(f"the window's name not read within {CALL_SECONDS} s after the call")
         state = self.read_only.state(rest, names)
-        if call.member == "DoAction" and call.target.name in FILL_BUTTONS:
+        if call.member == "DoAction" and (call.target.name in FILL_BUTTONS or
+                                          self.suite.bars and call.target.name in REPLAY_BUTTONS):
             self.prepared["fill"] = call.target.name
             self.check_state(self.settled_state(), baseline=True)
             return
@@ -909,6 +925,7 @@ class Suite(suite.Suite):
         self.outcomes = {True: 0, False: 0}
         self.inputs = []
         self.faults = {}  # what went wrong, after which call: [times, first seen]
+        self.bars = False  # each program started runs its function first
 
     def log_path(self):
         return os.path.join(self.session.log_dir, "feldoperationen.log")
@@ -947,6 +964,12 @@ class Suite(suite.Suite):
         self.programs.clear()
 
     # -- cases ------------------------------------------------------------------------------
+
+    def test_seeded_calls_with_bars(self):
+        """The seeded calls at the window of the watching example, whose function has placed
+        its bars: their transport buttons, labels and chart among the objects."""
+        self.bars = True
+        self.test_seeded_calls()
 
     def test_seeded_calls(self):
         self.peer = atspi_peer.Peer()
@@ -1054,9 +1077,10 @@ class Suite(suite.Suite):
 def replay(suite, record):
     """Sends one recorded call to a fresh program, prepared the way the fuzzer had it."""
     suite.peer = atspi_peer.Peer()
+    prepared = record["prepare"]
+    suite.bars = prepared.get("bars", False)
     tested = suite.start_program()
     tested.walk()
-    prepared = record["prepare"]
     count_bar = tested.find("scroll bar", "Anzahl der Elemente")
     if prepared.get("count") is not None:
         tested.ask(count_bar.path, PROPERTIES, "Set", "ssv", ATSPI + "Value", "CurrentValue",
@@ -1113,9 +1137,11 @@ def main(argv):
         cases = [("replay", lambda: replay(suite, record))]
     else:
         print(f"fuzzer: seed {seed}, {seconds:g} s (FELD_FUZZ_SEED, FELD_FUZZ_SECONDS)")
-        cases = [(name, getattr(suite, name)) for name in ("test_start_up_flood",
-                                                           "test_seeded_calls")
-                 if not argv[3:] or any(part in name for part in argv[3:])]
+        # The case with bars only where asked for: it needs the watching example.
+        named = ("test_start_up_flood", "test_seeded_calls", "test_seeded_calls_with_bars")
+        cases = [(name, getattr(suite, name)) for name in named
+                 if ("bars" in argv[3:] if name.endswith("bars")
+                     else not argv[3:] or any(part in name for part in argv[3:]))]
     sys.stdout.flush()
 
     def imported(_, program_module):
