@@ -4,8 +4,8 @@
 #include "Random.h"
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <iterator>
 #include <memory>
 
@@ -129,7 +129,8 @@ std::optional<double> GrowthExponent(std::span<const GrowthPoint> points, Growth
 {
     std::vector<GrowthSample> samples;
     for (const GrowthPoint &point : points) {
-        samples.push_back({static_cast<double>(point.n), static_cast<double>(CountOf(point, count))});
+        samples.push_back(
+            {static_cast<double>(point.n), static_cast<double>(CountOf(point, count))});
     }
     return GrowthExponent(samples);
 }

@@ -15,7 +15,8 @@
 // the slope of the straight line through its points on a log-log scale.
 
 // The element counts a growth measurement runs on.
-inline constexpr std::array<int, 10> GrowthSizes{10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000};
+inline constexpr std::array<int, 10> GrowthSizes{10,  20,   50,   100,  200,
+                                                 500, 1000, 2000, 5000, 10000};
 
 // The fills of the window, for the arrays of a growth measurement.
 enum class GrowthFill { Random, Ascending, Descending, AllEqual };

@@ -97,9 +97,18 @@ std::string TStringGridCells::ColumnName(int col) const
     return columnNames_[static_cast<std::size_t>(col)];
 }
 
+void TStringGridCells::SetColumnNamesShown(bool shown)
+{
+    namesShown_ = shown;
+    if (colCount_ > 0) {
+        emit headerDataChanged(Qt::Horizontal, 0, colCount_ - 1);
+    }
+}
+
 QVariant TStringGridCells::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::AccessibleTextRole) {
+    const bool named = role == Qt::AccessibleTextRole || (namesShown_ && role == Qt::DisplayRole);
+    if (orientation == Qt::Horizontal && named) {
         if (section < 0 || static_cast<std::size_t>(section) >= columnNames_.size()) {
             return {};
         }
@@ -142,6 +151,12 @@ TStringGrid::TStringGrid(TWinControl *parent)
     setTabKeyNavigation(false);
     setWordWrap(false);
     KeepReadableSelection(*this);
+}
+
+void TStringGrid::SetColumnNamesShown(bool shown)
+{
+    cells_.SetColumnNamesShown(shown);
+    horizontalHeader()->setVisible(shown);
 }
 
 void TStringGrid::SetDefaultRowHeight(int height)

@@ -113,7 +113,8 @@ private slots:
         const auto reading = MeasureGrowth(ReadEach, GrowthFill::Descending, Seed);
         QCOMPARE(GrowthSentence(reading, GrowthCount::Reads),
                  std::string("Lesezugriffe wachsen etwa wie n^1,00"));
-        QCOMPARE(GrowthSentence(reading, GrowthCount::Comparisons), std::string("Vergleiche: keine"));
+        QCOMPARE(GrowthSentence(reading, GrowthCount::Comparisons),
+                 std::string("Vergleiche: keine"));
         QCOMPARE(GrowthSentence(reading, GrowthCount::Swaps), std::string("Vertauschungen: keine"));
         const auto once = MeasureGrowth(WriteOnceAtTheEnd, GrowthFill::AllEqual, Seed);
         QCOMPARE(GrowthSentence(once, GrowthCount::Writes),

@@ -156,8 +156,8 @@ private slots:
             << FinishedWith(Chart, {"", "n"}) << std::string("axes");
         QTest::newRow("a chart series longer than its x values")
             << chart("10\t20", "Lesen\t1\t2\t3") << std::string("length");
-        for (const char *value : {"", "-1", "4x", "1.5", " 7", "18446744073709551616",
-                                  "000000000000000000001"}) {
+        for (const char *value :
+             {"", "-1", "4x", "1.5", " 7", "18446744073709551616", "000000000000000000001"}) {
             QTest::addRow("the chart value '%s'", value)
                 << chart("10", std::string("Lesen\t") + value) << std::string("whole number");
             QTest::addRow("the x value '%s'", value)
