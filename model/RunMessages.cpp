@@ -147,7 +147,7 @@ std::optional<std::size_t> MostLines(std::uint8_t kind)
     case PlacedControl::StaticText:
         return 1;
     case PlacedControl::Grid:
-        return 1 + MaxPlacedGridRows;
+        return 2 + MaxPlacedGridRows;
     case PlacedControl::Chart:
         return 3 + MaxPlacedChartSeries;
     default:
@@ -157,15 +157,22 @@ std::optional<std::size_t> MostLines(std::uint8_t kind)
 
 void CheckGrid(const std::vector<std::string> &lines)
 {
-    if (lines.empty()) {
-        throw Refused("a grid without its column names");
+    if (lines.size() < 2) {
+        throw Refused("a grid without its sizes and column names");
     }
-    const std::size_t columns = PlacedCells(lines.front()).size();
+    const std::vector<std::string> sizes = PlacedCells(lines[0]);
+    for (const std::string &size : sizes) {
+        const std::optional<std::uint64_t> value = PlacedValue(size);
+        if (sizes.size() != 2 || !value || *value > std::uint64_t{MaxPlacedCoordinate}) {
+            throw Refused("a grid's sizes out of range");
+        }
+    }
+    const std::size_t columns = PlacedCells(lines[1]).size();
     if (columns > MaxPlacedGridColumns) {
         throw Refused("too many columns of a grid");
     }
-    for (const std::string &line : lines) {
-        if (PlacedCells(line).size() != columns) {
+    for (std::size_t line = 2; line < lines.size(); ++line) {
+        if (PlacedCells(lines[line]).size() != columns) {
             throw Refused("a grid row of another width than its column names");
         }
     }

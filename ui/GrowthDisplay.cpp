@@ -55,12 +55,12 @@ void PlaceTable(TGroupBox &page, const std::vector<Measured> &measured, bool nam
         rows += static_cast<int>(function.points.size());
     }
     TStringGrid *table = new TStringGrid(&page);
-    table->SetBounds(8, 16, 321, 100);
+    table->SetBounds(8, 16, 321, 92);
     table->SetAccessibleName("Kosten über n");
     table->SetColCount(static_cast<int>(columns.size()));
     table->SetRowCount(rows);
     table->SetDefaultRowHeight(18);
-    table->SetDefaultColWidth(62);
+    table->SetDefaultColWidth(64);
     for (std::size_t col = 0; col < columns.size(); ++col) {
         table->SetAccessibleColumnName(static_cast<int>(col), columns[col]);
     }
@@ -124,7 +124,7 @@ void PlaceChart(TGroupBox &page, const std::vector<Measured> &measured, bool nam
         }
     }
     TGrowthChart *chart = new TGrowthChart(&page);
-    chart->SetBounds(8, 120, 321, 120);
+    chart->SetBounds(8, 112, 321, 134);
     chart->SetAccessibleName("Kosten über n, doppelt logarithmisch");
     std::string description;
     for (const std::string &sentence : sentences) {
@@ -144,7 +144,7 @@ void Show(TGroupBox &page, const std::vector<Measured> &measured, bool named)
     PlaceTable(page, measured, named);
     PlaceChart(page, measured, named, sentences);
     TMemo *memo = new TMemo(&page);
-    memo->SetBounds(8, 244, 321, 61);
+    memo->SetBounds(8, 250, 321, 55);
     memo->SetAccessibleName("Wachstum in Worten");
     for (const std::string &sentence : sentences) {
         memo->Lines().Add(sentence);

@@ -28,7 +28,8 @@ PlacedControl Described(const TControl &control, PlacedControl::Kind kind,
             std::move(lines)};
 }
 
-// The column names, then the used rows, or every row where the grid marks none as used.
+// The sizes, the column names, then the used rows, or every row where the grid marks none as
+// used.
 std::vector<std::string> GridLines(const TStringGrid &grid, std::vector<std::string> &notCarried)
 {
     const int content = grid.UsedRowCount() > 0 ? grid.UsedRowCount() : grid.RowCount();
@@ -44,7 +45,12 @@ std::vector<std::string> GridLines(const TStringGrid &grid, std::vector<std::str
     for (int col = 0; col < columns; ++col) {
         cells.push_back(grid.AccessibleColumnName(col).substr(0, cellBytes));
     }
-    std::vector<std::string> lines{PlacedLine(cells)};
+    const auto size = [](int pixels) {
+        return std::to_string(std::clamp(pixels, 0, int{MaxPlacedCoordinate}));
+    };
+    std::vector<std::string> lines{
+        PlacedLine({size(grid.DefaultRowHeight()), size(grid.DefaultColWidth())}),
+        PlacedLine(cells)};
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < columns; ++col) {
             cells[static_cast<std::size_t>(col)] = grid.Cells(col, row).substr(0, cellBytes);
@@ -106,13 +112,19 @@ std::vector<double> ChartValues(const std::vector<std::string> &cells, std::size
 TControl *PlacedGrid(const PlacedControl &placed, TWinControl &page)
 {
     auto *grid = new TStringGrid(&page);
-    const std::vector<std::string> names = PlacedCells(placed.lines.front());
-    const auto rows = static_cast<int>(placed.lines.size() - 1);
+    const std::vector<std::string> sizes = PlacedCells(placed.lines[0]);
+    const auto pixels = [](const std::string &text) {
+        return static_cast<int>(PlacedValue(text).value_or(0));
+    };
+    const std::vector<std::string> names = PlacedCells(placed.lines[1]);
+    const auto rows = static_cast<int>(placed.lines.size() - 2);
     grid->SetColCount(static_cast<int>(names.size()));
     grid->SetRowCount(rows);
+    grid->SetDefaultRowHeight(pixels(sizes[0]));
+    grid->SetDefaultColWidth(pixels(sizes[1]));
     for (int row = 0; row < rows; ++row) {
         const std::vector<std::string> cells =
-            PlacedCells(placed.lines[static_cast<std::size_t>(row) + 1]);
+            PlacedCells(placed.lines[static_cast<std::size_t>(row) + 2]);
         for (std::size_t col = 0; col < cells.size(); ++col) {
             grid->SetCells(static_cast<int>(col), row, cells[col]);
         }

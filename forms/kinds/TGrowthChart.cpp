@@ -171,24 +171,38 @@ void TGrowthChart::paintEvent(QPaintEvent *)
                        place(y, yDecades, plot.bottom(), plot.top()));
     };
 
-    // The decades: grid lines and labels.
+    // The decades: a grid line each, and a label on every one, or on every second, third, ...
+    // where they stand too close for their labels.
     QColor gridColor = text;
     gridColor.setAlphaF(0.25);
     painter.setFont(font());
+    const auto labelEvery = [](double room, double need) {
+        return need <= room ? 1 : static_cast<int>(std::ceil(need / std::max(room, 1.0)));
+    };
+    const double xRoom = plot.width() / (xDecades.last - xDecades.first);
+    const int xEvery = labelEvery(xRoom, lastXLabel + gap);
     for (int decade = xDecades.first; decade <= xDecades.last; ++decade) {
         const double x = at(std::pow(10.0, decade), std::pow(10.0, yDecades.first)).x();
         painter.setPen(gridColor);
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        if ((decade - xDecades.first) % xEvery != 0) {
+            continue;
+        }
         painter.setPen(text);
         const QString label = DecadeLabel(decade);
         painter.drawText(QPointF(x - metrics.horizontalAdvance(label) / 2.0,
                                  plot.bottom() + gap + metrics.ascent()),
                          label);
     }
+    const double yRoom = plot.height() / (yDecades.last - yDecades.first);
+    const int yEvery = labelEvery(yRoom, metrics.height());
     for (int decade = yDecades.first; decade <= yDecades.last; ++decade) {
         const double y = at(std::pow(10.0, xDecades.first), std::pow(10.0, decade)).y();
         painter.setPen(gridColor);
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        if ((decade - yDecades.first) % yEvery != 0) {
+            continue;
+        }
         painter.setPen(text);
         const QString label = DecadeLabel(decade);
         painter.drawText(QPointF(plot.left() - gap - metrics.horizontalAdvance(label),
@@ -234,7 +248,21 @@ void TGrowthChart::paintEvent(QPaintEvent *)
         }
     }
 
-    // The legend, top left in the plot, where rising lines leave room.
+    // The legend, top left in the plot, where rising lines leave room, on the face so that no
+    // line runs through its names.
+    double legendWidth = 0;
+    for (const TChartSeries &line : series_) {
+        legendWidth = std::max<double>(
+            legendWidth, metrics.horizontalAdvance(QString::fromStdString(line.Name)));
+    }
+    if (!series_.empty()) {
+        QColor backdrop = face;
+        backdrop.setAlphaF(0.875f);
+        painter.fillRect(QRectF(plot.left() + 1, plot.top() + gap / 2.0,
+                                2 * markSize + gap + legendWidth + 2 * gap,
+                                static_cast<double>(series_.size()) * metrics.height() + gap),
+                         backdrop);
+    }
     double legendY = plot.top() + gap;
     for (std::size_t index = 0; index < series_.size(); ++index) {
         const QColor color = SeriesColor(index);

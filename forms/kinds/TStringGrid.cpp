@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -175,6 +176,16 @@ void TStringGrid::SetDefaultRowHeight(int height)
 void TStringGrid::SetDefaultColWidth(int width)
 {
     horizontalHeader()->setDefaultSectionSize(Scaled(width));
+}
+
+int TStringGrid::DefaultRowHeight() const
+{
+    return static_cast<int>(std::lround(verticalHeader()->defaultSectionSize() / DesignScale()));
+}
+
+int TStringGrid::DefaultColWidth() const
+{
+    return static_cast<int>(std::lround(horizontalHeader()->defaultSectionSize() / DesignScale()));
 }
 
 void TStringGrid::SetScrollBars(TScrollStyle style)

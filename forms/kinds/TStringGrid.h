@@ -79,6 +79,9 @@ public:
     int RowCount() const { return cells_.RowCount(); }
     void SetDefaultRowHeight(int height);
     void SetDefaultColWidth(int width);
+    // In design pixels: as set, or Qt's default as the screen shows it, unscaled.
+    int DefaultRowHeight() const;
+    int DefaultColWidth() const;
     void SetScrollBars(TScrollStyle style);
 
     const std::string &Cells(int col, int row) const { return cells_.Cell(col, row); }

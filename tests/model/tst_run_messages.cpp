@@ -19,8 +19,13 @@ std::vector<RunMessage> Samples()
     finished.controls.push_back(
         {PlacedControl::Memo, 8, 16, 321, 289, "Ausgabe", {"a", "", "\u00FC"}});
     finished.controls.push_back({PlacedControl::Label, -5, 0, 10, 10, "", {"Text"}});
-    finished.controls.push_back(
-        {PlacedControl::Grid, 8, 16, 321, 100, "Wachstum", {"n\tVergleiche", "10\t45", "20\t"}});
+    finished.controls.push_back({PlacedControl::Grid,
+                                 8,
+                                 16,
+                                 321,
+                                 100,
+                                 "Wachstum",
+                                 {"18\t64", "n\tVergleiche", "10\t45", "20\t"}});
     finished.controls.push_back({PlacedControl::Chart,
                                  8,
                                  120,
@@ -144,11 +149,16 @@ private slots:
             << std::string("lines");
         using enum PlacedControl::Kind;
         QTest::newRow("a grid without its column names")
-            << FinishedWith(Grid, {}) << std::string("column names");
+            << FinishedWith(Grid, {"18\t64"}) << std::string("column names");
         QTest::newRow("a grid row of another width")
-            << FinishedWith(Grid, {"n\tVergleiche", "10\t45", "20"}) << std::string("width");
+            << FinishedWith(Grid, {"18\t64", "n\tVergleiche", "10\t45", "20"})
+            << std::string("width");
         QTest::newRow("a grid of 33 columns")
-            << FinishedWith(Grid, {std::string(32, '\t')}) << std::string("columns");
+            << FinishedWith(Grid, {"18\t64", std::string(32, '\t')}) << std::string("columns");
+        for (const char *sizes : {"18", "18\t64\t1", "18\t10001", "-1\t64", "\t64"}) {
+            QTest::addRow("a grid of the sizes '%s'", sizes)
+                << FinishedWith(Grid, {sizes, "n"}) << std::string("sizes");
+        }
         const auto chart = [](std::string xs, std::string series) {
             return FinishedWith(Chart, {"", "n\tAnzahl", std::move(xs), std::move(series)});
         };
