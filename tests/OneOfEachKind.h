@@ -9,6 +9,7 @@
 #include "TEdit.h"
 #include "TForm.h"
 #include "TGroupBox.h"
+#include "TGrowthChart.h"
 #include "TLabel.h"
 #include "TListBox.h"
 #include "TMemo.h"
@@ -27,9 +28,10 @@
 inline const std::vector<std::string> &OneOfEachKindStops()
 {
     static const std::vector<std::string> stops{
-        "Neue Bildlaufleiste", "Neues Eingabefeld",   "Neues Kontrollkästchen",
-        "Neuer Knopf",         "Neue Liste",          "Neue Tabelle",
-        "Neues Memo",          "Haken in der Gruppe", "Eingabe im Rahmen"};
+        "Neue Bildlaufleiste", "Neues Eingabefeld", "Neues Kontrollkästchen",
+        "Neuer Knopf",         "Neue Liste",        "Neue Tabelle",
+        "Neues Memo",          "Neues Diagramm",    "Haken in der Gruppe",
+        "Eingabe im Rahmen"};
     return stops;
 }
 
@@ -45,6 +47,7 @@ inline const std::vector<std::string> &OneOfEachKindNames()
                                                 "Neue Liste",
                                                 "Neue Tabelle",
                                                 "Neues Memo",
+                                                "Neues Diagramm",
                                                 "Neuer Rahmen",
                                                 "Eingabe im Rahmen",
                                                 "Neue Gruppe",
@@ -107,6 +110,12 @@ inline void PlaceOneOfEachKind(TGroupBox &Ausgabeseite, TForm &form)
     Memo->SetAccessibleName("Neues Memo");
     Memo->Lines().Add("erste Zeile");
     Memo->Lines().Add("zweite Zeile");
+
+    TGrowthChart *Chart = new TGrowthChart(&Ausgabeseite);
+    Chart->SetBounds(8, 384, 312, 80);
+    Chart->SetAccessibleName("Neues Diagramm");
+    Chart->SetAxisNames("n", "Anzahl");
+    Chart->SetPoints({10, 100}, {{"Vergleiche", {45, 4950}}});
 
     TGroupBox *GroupBox = new TGroupBox(&Ausgabeseite);
     GroupBox->SetBounds(170, 316, 150, 60);
