@@ -74,10 +74,34 @@ std::string GrowingName(GrowthCount count)
     }
 }
 
+// Tells the watcher of the array for as long as it is in use, also when the function throws.
+class Watched
+{
+public:
+    Watched(const GrowthWatcher &watcher, const CountedArray &array) : watcher_(watcher)
+    {
+        if (watcher_) {
+            watcher_(&array);
+        }
+    }
+    ~Watched()
+    {
+        if (watcher_) {
+            watcher_(nullptr);
+        }
+    }
+    Watched(const Watched &) = delete;
+    Watched &operator=(const Watched &) = delete;
+
+private:
+    const GrowthWatcher &watcher_;
+};
+
 } // namespace
 
 std::vector<GrowthPoint> MeasureGrowth(MeasuredFunction function, GrowthFill fill,
-                                       std::uint32_t seed, std::span<const int> sizes)
+                                       std::uint32_t seed, std::span<const int> sizes,
+                                       const GrowthWatcher &watcher)
 {
     std::vector<GrowthPoint> points;
     const auto store = std::make_unique<ArrayStore>();
@@ -86,6 +110,7 @@ std::vector<GrowthPoint> MeasureGrowth(MeasuredFunction function, GrowthFill fil
         Random random(seed);
         Fill(*store, fill, random);
         CountedArray array(*store);
+        const Watched watched(watcher, array);
         array.StartCounting();
         function(array);
         points.push_back({n, array.Comparisons(), array.Reads(), array.Writes(), array.Swaps(),

@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,11 +47,15 @@ using MeasuredFunction = void (*)(CountedArray &);
 // The random fill draws magnitudes 0 to this, with no negatives; the runs start below it.
 inline constexpr std::int32_t GrowthNumberRange = 10000;
 
+// Hears of each run's array before the function starts on it, and with none once it has
+// returned or thrown, e.g. to show the counts of the run under way.
+using GrowthWatcher = std::function<void(const CountedArray *array)>;
+
 // Runs the function once for each size, on a fresh array filled from a source seeded with the
 // seed (the same for every size), and counts from the function's start to its return.
 std::vector<GrowthPoint> MeasureGrowth(MeasuredFunction function, GrowthFill fill,
-                                       std::uint32_t seed,
-                                       std::span<const int> sizes = GrowthSizes);
+                                       std::uint32_t seed, std::span<const int> sizes = GrowthSizes,
+                                       const GrowthWatcher &watcher = {});
 
 // The slope of log(value) over log(n), fitted by least squares. A value of 0 has no logarithm
 // and is left out: the fit runs over the points with a positive value. None where fewer than

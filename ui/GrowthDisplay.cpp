@@ -1,6 +1,7 @@
 #include "GrowthDisplay.h"
 
 #include "Growth.h"
+#include "Runner.h"
 #include "TGrowthChart.h"
 #include "TMemo.h"
 #include "TStringGrid.h"
@@ -155,7 +156,9 @@ void Show(TGroupBox &page, const std::vector<Measured> &measured, bool named)
 
 void WachstumZeigen(TGroupBox &Ausgabeseite, void (*Funktion)(CountedArray &Feld), Fuellung Art)
 {
-    Show(Ausgabeseite, {{{}, MeasureGrowth(Funktion, FillOf(Art), GrowthSeed)}}, false);
+    Show(Ausgabeseite,
+         {{{}, MeasureGrowth(Funktion, FillOf(Art), GrowthSeed, GrowthSizes, ShowProgressOf)}},
+         false);
 }
 
 void WachstumZeigen(TGroupBox &Ausgabeseite, const std::vector<GemesseneFunktion> &Funktionen,
@@ -163,8 +166,8 @@ void WachstumZeigen(TGroupBox &Ausgabeseite, const std::vector<GemesseneFunktion
 {
     std::vector<Measured> measured;
     for (const GemesseneFunktion &function : Funktionen) {
-        measured.push_back(
-            {function.Name, MeasureGrowth(function.Funktion, FillOf(Art), GrowthSeed)});
+        measured.push_back({function.Name, MeasureGrowth(function.Funktion, FillOf(Art), GrowthSeed,
+                                                         GrowthSizes, ShowProgressOf)});
     }
     Show(Ausgabeseite, measured, true);
 }

@@ -12,8 +12,8 @@
 // over n (copied like the window's table), a log-log chart of the counts, and a memo that says
 // how each count grows ("Vergleiche wachsen etwa wie n^2,00"). The function works on its array
 // alone, as Austauschsortieren(CountedArray &Feld) does; it runs in the runner like the rest of
-// MeineFunktion, so the window stays responsive. Its counts do not go into the Feld's, which the
-// status bar shows while it runs: that shows the time.
+// MeineFunktion, so the window stays responsive. Its counts do not go into the Feld's: while it
+// runs, the status bar shows the counts of the run under way and the time since the fish button.
 
 // What the arrays are filled with, as the window's buttons do: random numbers 0 to 10000 (none
 // negative), ascending, descending, all equal.

@@ -274,7 +274,15 @@ class Suite(suite.Suite):
         counts, the chart and the sentences with the exponents where theory puts them, and the
         table copied with Ctrl+A, Ctrl+C as another program pastes it."""
         self.start(["--seed", str(SEED)])
+        status = self.run.find(pyatspi.ROLE_STATUS_BAR)
         self.run.click(self.buttons[FISH[1]])
+
+        # While the sorts run on their own arrays, the status bar counts the run under way.
+        def counting():
+            return [child.name for child in status if child is not None
+                    and child.name.startswith("L\u00e4uft: ")
+                    and not child.name.startswith("L\u00e4uft: 0 ")] or None
+        program.wait_until(counting, 60, "the status bar to count the growth runs")
         self.run.settle(timeout=120)
         page = self.run.find(pyatspi.ROLE_PANEL, "Ausgabeseite")
 

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 Q_DECLARE_METATYPE(std::vector<GrowthSample>)
@@ -31,6 +32,12 @@ void WriteOnceAtTheEnd(CountedArray &Feld)
     if (Feld.ElementCount() == GrowthSizes.back()) {
         Feld.Write(1, 0);
     }
+}
+
+// Reads past the end of its array.
+void ReadBeyond(CountedArray &Feld)
+{
+    Feld.Read(Feld.ElementCount() + 1);
 }
 
 } // namespace
@@ -123,6 +130,26 @@ private slots:
         const auto sorted = MeasureGrowth(Austauschsortieren, GrowthFill::Ascending, Seed,
                                           std::vector<int>{10, 100, 1000});
         QCOMPARE(GrowthSentence(sorted, GrowthCount::Swaps), std::string("Vertauschungen: keine"));
+    }
+
+    // The watcher hears of each run's array before the function starts on it and of none after
+    // it, also when the function throws.
+    void watcherHearsOfEachRun()
+    {
+        std::vector<int> told; // the element count of each array told, 0 for none
+        std::vector<std::uint64_t> readsWhenTold;
+        const GrowthWatcher watcher = [&](const CountedArray *array) {
+            told.push_back(array != nullptr ? array->ElementCount() : 0);
+            readsWhenTold.push_back(array != nullptr ? array->Reads() : 0);
+        };
+        MeasureGrowth(ReadEach, GrowthFill::Random, Seed, std::vector<int>{10, 20}, watcher);
+        QCOMPARE(told, (std::vector<int>{10, 0, 20, 0}));
+        QCOMPARE(readsWhenTold, (std::vector<std::uint64_t>{0, 0, 0, 0}));
+        told.clear();
+        QVERIFY_THROWS_EXCEPTION(
+            std::out_of_range,
+            MeasureGrowth(ReadBeyond, GrowthFill::Random, Seed, std::vector<int>{10, 20}, watcher));
+        QCOMPARE(told, (std::vector<int>{10, 0}));
     }
 
     // The same seed and fill give the same counts on every run; another seed other ones.
