@@ -1,6 +1,7 @@
 #include "CountedArray.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -36,35 +37,115 @@ std::int32_t CountedArray::Read(int position)
 {
     const std::size_t index = Checked(position);
     reads_.Raise();
-    return store_.Elements[index];
+    const std::int32_t value = store_.Elements[index];
+    if (record_ != nullptr) [[unlikely]] {
+        RecordRead(position, value);
+    }
+    return value;
 }
 
 void CountedArray::Write(int position, std::int32_t value)
 {
     const std::size_t index = Checked(position);
     writes_.Raise();
+    if (record_ != nullptr) [[unlikely]] {
+        RecordWrite(position, store_.Elements[index], value);
+    }
     store_.Elements[index] = value;
 }
 
 void CountedArray::Swap(int first, int second)
 {
-    const std::int32_t atFirst = Read(first);
-    const std::int32_t atSecond = Read(second);
-    Write(first, atSecond);
-    Write(second, atFirst);
+    // Counted as two reads and two writes, in the order a swap by hand would make them.
+    const std::size_t atFirst = Checked(first);
+    reads_.Raise();
+    const std::size_t atSecond = Checked(second);
+    reads_.Raise();
+    std::swap(store_.Elements[atFirst], store_.Elements[atSecond]);
+    writes_.Raise();
+    writes_.Raise();
     swaps_.Raise();
+    if (record_ != nullptr) [[unlikely]] {
+        RecordSwap(first, second);
+    }
 }
 
 bool CountedArray::Less(std::int32_t left, std::int32_t right)
 {
     comparisons_.Raise();
+    if (record_ != nullptr) [[unlikely]] {
+        RecordComparison(RecordedStep::Less, left, right);
+    }
     return left < right;
 }
 
 bool CountedArray::Equal(std::int32_t left, std::int32_t right)
 {
     comparisons_.Raise();
+    if (record_ != nullptr) [[unlikely]] {
+        RecordComparison(RecordedStep::Equal, left, right);
+    }
     return left == right;
+}
+
+void CountedArray::Record(AccessRecord *record)
+{
+    record_ = record;
+    recentReads_ = {};
+}
+
+void CountedArray::RecordRead(int position, std::int32_t value)
+{
+    const auto at = static_cast<std::uint16_t>(position);
+    record_->Add({RecordedStep::Read, at, 0, value, 0});
+    recentReads_[nextRecentRead_] = {at, value};
+    nextRecentRead_ = (nextRecentRead_ + 1) % RecentReadCount;
+}
+
+void CountedArray::RecordWrite(int position, std::int32_t before, std::int32_t value)
+{
+    record_->Add({RecordedStep::Write, static_cast<std::uint16_t>(position), 0, before, value});
+    Forget(position);
+}
+
+void CountedArray::RecordSwap(int first, int second)
+{
+    record_->Add({RecordedStep::Swap, static_cast<std::uint16_t>(first),
+                  static_cast<std::uint16_t>(second), 0, 0});
+    Forget(first);
+    Forget(second);
+}
+
+// A value read at a position no longer stands there once the position is written.
+void CountedArray::Forget(int position)
+{
+    for (RecentRead &read : recentReads_) {
+        if (read.position == position) {
+            read.position = 0;
+        }
+    }
+}
+
+void CountedArray::RecordComparison(RecordedStep::Kind kind, std::int32_t left, std::int32_t right)
+{
+    // The most recent read of each value; the right one's from another read than the left's,
+    // so that two equal values read at two positions name both.
+    const auto find = [this](std::int32_t value, std::size_t skip) {
+        for (std::size_t back = 1; back <= RecentReadCount; ++back) {
+            const std::size_t slot = (nextRecentRead_ + RecentReadCount - back) % RecentReadCount;
+            if (slot != skip && recentReads_[slot].position != 0 &&
+                recentReads_[slot].value == value) {
+                return slot;
+            }
+        }
+        return RecentReadCount;
+    };
+    const std::size_t leftSlot = find(left, RecentReadCount);
+    const std::size_t rightSlot = find(right, leftSlot);
+    const auto positionIn = [this](std::size_t slot) {
+        return slot == RecentReadCount ? std::uint16_t{0} : recentReads_[slot].position;
+    };
+    record_->Add({kind, positionIn(leftSlot), positionIn(rightSlot), left, right});
 }
 
 std::chrono::nanoseconds CountedArray::Elapsed() const

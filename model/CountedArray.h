@@ -1,7 +1,9 @@
 #pragma once
 
+#include "AccessRecord.h"
 #include "ArrayStore.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -52,6 +54,11 @@ public:
     std::uint64_t Swaps() const { return swaps_.Value(); }
     bool Wrote() const { return Writes() > 0; }
 
+    // Adds each access from now on to the record, or to none (the default), where an access
+    // costs one predictable branch more. A swap is one step. A comparison's values are looked
+    // for among the last few reads, the most recent first, to name their positions.
+    void Record(AccessRecord *record);
+
     // Time since construction or the last StartCounting.
     std::chrono::nanoseconds Elapsed() const;
     // Sets the counts to zero and starts the clock again, e.g. after a preparation that should
@@ -64,6 +71,11 @@ public:
 
 private:
     std::size_t Checked(int position) const;
+    void RecordRead(int position, std::int32_t value);
+    void RecordWrite(int position, std::int32_t before, std::int32_t value);
+    void RecordSwap(int first, int second);
+    void RecordComparison(RecordedStep::Kind kind, std::int32_t left, std::int32_t right);
+    void Forget(int position);
 
     ArrayStore &store_;
     RunningCount comparisons_;
@@ -72,6 +84,18 @@ private:
     RunningCount swaps_;
     // steady_clock's count at the start.
     std::atomic<std::chrono::steady_clock::rep> started_;
+
+    AccessRecord *record_ = nullptr;
+    // The last reads while recording, as a ring; position 0 marks a slot that holds none, e.g.
+    // after a write to its position.
+    struct RecentRead
+    {
+        std::uint16_t position = 0;
+        std::int32_t value = 0;
+    };
+    static constexpr std::size_t RecentReadCount = 4;
+    std::array<RecentRead, RecentReadCount> recentReads_{};
+    std::size_t nextRecentRead_ = 0;
 };
 
 // Hears the message of every position outside the array before the exception is thrown, for

@@ -17,6 +17,9 @@ enum Kind : std::uint32_t {
     Output = 4,
     Finished = 5,
     Fault = 6,
+    RecordStart = 7,
+    RecordSteps = 8,
+    RecordEnd = 9,
 };
 constexpr std::size_t HeaderBytes = 8;
 
@@ -45,6 +48,12 @@ public:
         Number(static_cast<std::uint32_t>(elements.size()));
         for (std::int32_t value : elements) {
             Number(value);
+        }
+    }
+    void Steps(const StepCounts &c)
+    {
+        for (std::uint64_t n : {c.comparisons, c.reads, c.writes, c.swaps}) {
+            Number(n);
         }
     }
     std::string Framed(Kind kind) const
@@ -106,6 +115,14 @@ public:
         }
         return elements;
     }
+    StepCounts Steps()
+    {
+        StepCounts c;
+        for (std::uint64_t *n : {&c.comparisons, &c.reads, &c.writes, &c.swaps}) {
+            *n = Number<std::uint64_t>();
+        }
+        return c;
+    }
     std::int32_t Coordinate()
     {
         const auto value = Number<std::int32_t>();
@@ -136,7 +153,7 @@ private:
     std::size_t left_;
 };
 
-// The most lines a control of the kind carries; none for a kind the window does not know.
+// How many lines a kind of control carries; none for a kind that is not known.
 std::optional<std::size_t> MostLines(std::uint8_t kind)
 {
     switch (kind) {
@@ -150,9 +167,10 @@ std::optional<std::size_t> MostLines(std::uint8_t kind)
         return 2 + MaxPlacedGridRows;
     case PlacedControl::Chart:
         return 3 + MaxPlacedChartSeries;
-    default:
-        return std::nullopt;
+    case PlacedControl::Bars:
+        return 0;
     }
+    return std::nullopt;
 }
 
 void CheckGrid(const std::vector<std::string> &lines)
@@ -275,6 +293,25 @@ RunMessage Decode(Kind kind, Reader in)
         message = std::move(fault);
         break;
     }
+    case RecordStart:
+        message = RunRecordStart{in.Elements()};
+        break;
+    case RecordSteps: {
+        RunRecordSteps chunk;
+        chunk.steps.resize(in.Count(MaxRecordChunkSteps, "steps"));
+        for (RecordedStep &step : chunk.steps) {
+            step.kind = static_cast<RecordedStep::Kind>(in.Number<std::uint8_t>());
+            step.first = in.Number<std::uint16_t>();
+            step.second = in.Number<std::uint16_t>();
+            step.firstValue = in.Number<std::int32_t>();
+            step.secondValue = in.Number<std::int32_t>();
+        }
+        message = std::move(chunk);
+        break;
+    }
+    case RecordEnd:
+        message = RunRecordEnd{in.Steps()};
+        break;
     default:
         throw Refused("an unknown kind of message");
     }
@@ -362,6 +399,25 @@ std::string EncodeRunMessage(const RunMessage &message)
         }
         return out.Framed(Finished);
     }
+    if (const auto *start = std::get_if<RunRecordStart>(&message)) {
+        out.Elements(start->initial);
+        return out.Framed(RecordStart);
+    }
+    if (const auto *chunk = std::get_if<RunRecordSteps>(&message)) {
+        out.Number(static_cast<std::uint32_t>(chunk->steps.size()));
+        for (const RecordedStep &step : chunk->steps) {
+            out.Number(static_cast<std::uint8_t>(step.kind));
+            out.Number(step.first);
+            out.Number(step.second);
+            out.Number(step.firstValue);
+            out.Number(step.secondValue);
+        }
+        return out.Framed(RecordSteps);
+    }
+    if (const auto *end = std::get_if<RunRecordEnd>(&message)) {
+        out.Steps(end->dropped);
+        return out.Framed(RecordEnd);
+    }
     const auto &fault = std::get<RunFault>(message);
     out.Counts(fault.counts);
     out.Text(fault.what);
@@ -371,6 +427,19 @@ std::string EncodeRunMessage(const RunMessage &message)
         out.Number(address);
     }
     return out.Framed(Fault);
+}
+
+void SendRecordMessages(const AccessRecord &record,
+                        const std::function<void(const RunMessage &)> &send)
+{
+    send(RunRecordStart{record.Initial()});
+    const std::vector<RecordedStep> &steps = record.Steps();
+    for (std::size_t at = 0; at < steps.size(); at += MaxRecordChunkSteps) {
+        const auto from = steps.begin() + static_cast<std::ptrdiff_t>(at);
+        const std::size_t size = std::min(MaxRecordChunkSteps, steps.size() - at);
+        send(RunRecordSteps{{from, from + static_cast<std::ptrdiff_t>(size)}});
+    }
+    send(RunRecordEnd{record.Dropped()});
 }
 
 std::size_t EncodeRunFault(char *buffer, std::size_t capacity, const RunCounts &counts,
@@ -421,7 +490,7 @@ std::optional<RunMessage> RunMessageReader::Next()
     Reader header(buffer_.data() + consumed_, HeaderBytes);
     const auto kind = header.Number<std::uint32_t>();
     const auto size = header.Number<std::uint32_t>();
-    if (kind < Request || kind > Fault || size > MaxRunMessageBytes) {
+    if (kind < Request || kind > RecordEnd || size > MaxRunMessageBytes) {
         breach_ = "a header of no known message";
         return std::nullopt;
     }
@@ -432,6 +501,7 @@ std::optional<RunMessage> RunMessageReader::Next()
     consumed_ += HeaderBytes + size;
     try {
         RunMessage message = Decode(static_cast<Kind>(kind), Reader(body, size));
+        Check(message);
         if (consumed_ == buffer_.size() || consumed_ > MaxRunTextBytes) {
             buffer_.erase(0, consumed_);
             consumed_ = 0;
@@ -441,4 +511,97 @@ std::optional<RunMessage> RunMessageReader::Next()
         breach_ = refused.what();
         return std::nullopt;
     }
+}
+
+namespace {
+
+bool Within(std::uint16_t position, std::size_t elements)
+{
+    return position >= 1 && position <= elements;
+}
+
+// The fields a step of its kind uses hold positions within the array; the others are 0.
+bool Sound(const RecordedStep &step, std::size_t elements)
+{
+    switch (step.kind) {
+    case RecordedStep::Read:
+        return Within(step.first, elements) && step.second == 0 && step.secondValue == 0;
+    case RecordedStep::Write:
+        return Within(step.first, elements) && step.second == 0;
+    case RecordedStep::Swap:
+        return Within(step.first, elements) && Within(step.second, elements) &&
+               step.firstValue == 0 && step.secondValue == 0;
+    case RecordedStep::Less:
+    case RecordedStep::Equal:
+        return step.first <= elements && step.second <= elements;
+    }
+    return false;
+}
+
+} // namespace
+
+// A record's messages in their order, each step sound, no more steps than a record keeps, and
+// steps past the cut only where it was full.
+void RunMessageReader::Check(const RunMessage &message)
+{
+    if (const auto *start = std::get_if<RunRecordStart>(&message)) {
+        if (record_) {
+            throw Refused("a record inside a record");
+        }
+        record_ = OpenRecord{start->initial.size(), 0};
+    } else if (const auto *chunk = std::get_if<RunRecordSteps>(&message)) {
+        if (!record_) {
+            throw Refused("steps outside a record");
+        }
+        if (chunk->steps.size() > AccessRecord::MaxSteps - record_->steps) {
+            throw Refused("too many steps in a record");
+        }
+        record_->steps += chunk->steps.size();
+        for (const RecordedStep &step : chunk->steps) {
+            if (!Sound(step, record_->elements)) {
+                throw Refused("a step of no known kind or outside the array");
+            }
+        }
+    } else if (const auto *end = std::get_if<RunRecordEnd>(&message)) {
+        if (!record_) {
+            throw Refused("the end of no record");
+        }
+        if (end->dropped != StepCounts{} && record_->steps < AccessRecord::MaxSteps) {
+            throw Refused("steps past the cut of a record that was not full");
+        }
+        record_.reset();
+    } else if (record_ && std::holds_alternative<RunFinished>(message)) {
+        throw Refused("a result inside a record");
+    }
+}
+
+bool RecordCollector::IsRecordMessage(const RunMessage &message)
+{
+    return std::holds_alternative<RunRecordStart>(message) ||
+           std::holds_alternative<RunRecordSteps>(message) ||
+           std::holds_alternative<RunRecordEnd>(message);
+}
+
+bool RecordCollector::Take(RunMessage &message)
+{
+    if (auto *start = std::get_if<RunRecordStart>(&message)) {
+        if (incoming_ != nullptr || complete_ != nullptr ||
+            start->initial.size() != elementCount_) {
+            return false;
+        }
+        incoming_ = std::make_shared<AccessRecord>(std::move(start->initial));
+    } else if (incoming_ == nullptr) {
+        return false;
+    } else if (const auto *chunk = std::get_if<RunRecordSteps>(&message)) {
+        for (const RecordedStep &step : chunk->steps) {
+            incoming_->Add(step);
+        }
+    } else if (const auto *end = std::get_if<RunRecordEnd>(&message)) {
+        incoming_->SetDropped(end->dropped);
+        complete_ = std::move(incoming_);
+        incoming_.reset();
+    } else {
+        return false;
+    }
+    return true;
 }

@@ -163,10 +163,12 @@ void FunctionRunner::Start(std::vector<std::int32_t> elements)
              {},
              "Meine Funktion kann nicht laufen: der Ausf\u00FChrer "
              "startet nicht",
+             {},
              {}});
         return;
     }
     requestedElements_ = elements.size();
+    record_ = RecordCollector(requestedElements_);
     runner_->Send(EncodeRunMessage(RunRequest{std::move(elements)}));
 }
 
@@ -176,7 +178,7 @@ void FunctionRunner::Stop()
         return;
     }
     Retire(std::move(runner_));
-    End({RunEnding::Stopped, lastCounts_, {}, {}, {}, {}});
+    End({RunEnding::Stopped, lastCounts_, {}, {}, {}, {}, {}});
 }
 
 void FunctionRunner::Arrived(const char *data, std::size_t size)
@@ -197,6 +199,7 @@ void FunctionRunner::Arrived(const char *data, std::size_t size)
                  {},
                  {},
                  "Der Ausf\u00FChrer schickte Unverst\u00E4ndliches (" + breach + ")",
+                 {},
                  {}});
         }
     }
@@ -227,6 +230,10 @@ void FunctionRunner::Take(RunMessage &message)
             }
             partial.erase(0, end + 1);
         }
+    } else if (RecordCollector::IsRecordMessage(message)) {
+        if (!record_.Take(message)) {
+            Unintelligible();
+        }
     } else if (auto *finished = std::get_if<RunFinished>(&message);
                finished != nullptr && finished->elements.size() == requestedElements_) {
         answered_ = true;
@@ -236,22 +243,29 @@ void FunctionRunner::Take(RunMessage &message)
              std::move(finished->elements),
              std::move(finished->controls),
              {},
-             {}});
+             {},
+             record_.Record()});
     } else if (auto *fault = std::get_if<RunFault>(&message)) {
         answered_ = true;
         lastCounts_ = fault->counts;
         Retire(std::move(runner_));
         FindPlace(std::move(*fault));
     } else {
-        answered_ = true;
-        Retire(std::move(runner_));
-        End({RunEnding::Failed,
-             lastCounts_,
-             {},
-             {},
-             "Der Ausf\u00FChrer schickte Unverst\u00E4ndliches",
-             {}});
+        Unintelligible();
     }
+}
+
+void FunctionRunner::Unintelligible()
+{
+    answered_ = true;
+    Retire(std::move(runner_));
+    End({RunEnding::Failed,
+         lastCounts_,
+         {},
+         {},
+         "Der Ausf\u00FChrer schickte Unverst\u00E4ndliches",
+         {},
+         {}});
 }
 
 void FunctionRunner::ProcessEnded(std::optional<int> signal, int exitStatus)
@@ -267,6 +281,7 @@ void FunctionRunner::ProcessEnded(std::optional<int> signal, int exitStatus)
                  (signal ? "Signal " + std::to_string(*signal)
                          : "Status " + std::to_string(exitStatus)) +
                  ")",
+             {},
              {}});
         return;
     }
@@ -278,7 +293,7 @@ void FunctionRunner::ProcessEnded(std::optional<int> signal, int exitStatus)
 
 void FunctionRunner::FindPlace(RunFault fault)
 {
-    RunEnding ending{RunEnding::Failed, fault.counts, {}, {}, fault.what, {}};
+    RunEnding ending{RunEnding::Failed, fault.counts, {}, {}, fault.what, {}, {}};
     if (!fault.place.empty() || fault.addresses.empty()) {
         ending.place = fault.place.empty() ? std::string() : PlaceText(fault.place);
         End(std::move(ending));

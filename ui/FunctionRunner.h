@@ -25,6 +25,8 @@ struct RunEnding
     // Failed: what happened, and where ("ui/MeineFunktion.cpp, Zeile 12"; empty where unknown).
     std::string what;
     std::string place;
+    // Finished: what the function did step by step, where it placed bars to show it; else none.
+    std::shared_ptr<const AccessRecord> record;
 };
 
 // Runs the function of one's own apart from the window, in a runner process (see
@@ -63,6 +65,7 @@ private:
     void Take(RunMessage &message);
     void ProcessEnded(std::optional<int> signal, int exitStatus);
     void FindPlace(RunFault fault);
+    void Unintelligible();
     void End(RunEnding ending);
     void Retire(std::unique_ptr<RunnerProcess> process);
 
@@ -74,6 +77,7 @@ private:
     bool answered_ = false; // the run's result or fault has arrived
     int run_ = 0;
     std::size_t requestedElements_ = 0; // a result of another size is a breach
+    RecordCollector record_{0};
     int failedStarts_ = 0;
     RunCounts lastCounts_;
     std::string partialLines_[2]; // of std::cout and std::cerr

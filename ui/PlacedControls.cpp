@@ -230,6 +230,8 @@ void PlaceControls(const std::vector<PlacedControl> &controls, TWinControl &page
         case PlacedControl::Chart:
             control = PlacedChart(placed, page);
             break;
+        case PlacedControl::Bars:
+            continue; // made with the run's record, which is not known here
         }
         control->SetBounds(placed.left, placed.top, placed.width, placed.height);
         if (!placed.accessibleName.empty()) {

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cxxabi.h>
 #include <exception>
@@ -178,6 +179,9 @@ int Run(int channel, std::vector<std::int32_t> elements)
     store.SetElementCount(static_cast<int>(elements.size()));
     std::copy(elements.begin(), elements.end(), store.Elements.begin());
     CountedArray array(store);
+    // Every run is recorded; the record travels only where bars on the Ausgabeseite show it.
+    AccessRecord record(std::move(elements));
+    array.Record(&record);
     ReportFaultsToWindow(channel, array);
     RecordThrowSites();
 
@@ -214,6 +218,12 @@ int Run(int channel, std::vector<std::int32_t> elements)
     for (const std::string &kind : notCarried) {
         Send(channel, RunOutput{RunOutput::Error,
                                 "Die Ausgabeseite zeigt nicht: " + Demangled(kind.c_str()) + "\n"});
+    }
+    if (std::ranges::any_of(finished.controls, [](const PlacedControl &control) {
+            return control.kind == PlacedControl::Bars;
+        })) {
+        SendRecordMessages(record,
+                           [channel](const RunMessage &message) { Send(channel, message); });
     }
     Send(channel, finished);
     return 0;
