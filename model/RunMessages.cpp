@@ -178,16 +178,16 @@ void CheckGrid(const std::vector<std::string> &lines)
     if (lines.size() < 2) {
         throw Refused("a grid without its sizes and column names");
     }
-    const std::vector<std::string> sizes = PlacedCells(lines[0]);
-    for (const std::string &size : sizes) {
-        const std::optional<std::uint64_t> value = PlacedValue(size);
-        if (sizes.size() != 2 || !value || *value > std::uint64_t{MaxPlacedCoordinate}) {
-            throw Refused("a grid's sizes out of range");
-        }
-    }
     const std::size_t columns = PlacedCells(lines[1]).size();
     if (columns > MaxPlacedGridColumns) {
         throw Refused("too many columns of a grid");
+    }
+    const std::vector<std::string> sizes = PlacedCells(lines[0]);
+    for (const std::string &size : sizes) {
+        const std::optional<std::uint64_t> value = PlacedValue(size);
+        if (sizes.size() != 1 + columns || !value || *value > std::uint64_t{MaxPlacedCoordinate}) {
+            throw Refused("a grid's sizes out of range, or not one for each column");
+        }
     }
     for (std::size_t line = 2; line < lines.size(); ++line) {
         if (PlacedCells(lines[line]).size() != columns) {

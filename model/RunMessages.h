@@ -59,10 +59,10 @@ struct RunOutput
 
 // A control the function placed on the Ausgabeseite, described so that the window can make
 // its own of the same kind: a memo's lines, a label's, edit's or static text's one line; bars
-// carry no lines, they show the run's record. A grid's lines are its row height and column width
-// (whole numbers up to MaxPlacedCoordinate), its column names, then one line for each row, the
-// cells of a line separated by tabs, as many in each line as names. A chart's lines are its
-// accessible description, the names of its two axes, its x values, then for each series its
+// carry no lines, they show the run's record. A grid's lines are its row height and the width of
+// each column (whole numbers up to MaxPlacedCoordinate), its column names, then one line for each
+// row, the cells of a line separated by tabs, as many in each line as names. A chart's lines are
+// its accessible description, the names of its two axes, its x values, then for each series its
 // name and one value for each x; the values are whole numbers of at most 20 digits.
 struct PlacedControl
 {

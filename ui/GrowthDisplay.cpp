@@ -66,6 +66,11 @@ void PlaceTable(TGroupBox &page, const std::vector<Measured> &measured, bool nam
         table->SetAccessibleColumnName(static_cast<int>(col), columns[col]);
     }
     table->SetColumnNamesShown(true);
+    // The function's name whole; n has at most five digits.
+    if (named) {
+        table->SetColWidth(0, 118);
+    }
+    table->SetColWidth(named ? 1 : 0, 44);
     int row = 0;
     for (const Measured &function : measured) {
         for (const GrowthPoint &point : function.points) {

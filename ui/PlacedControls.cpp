@@ -48,9 +48,11 @@ std::vector<std::string> GridLines(const TStringGrid &grid, std::vector<std::str
     const auto size = [](int pixels) {
         return std::to_string(std::clamp(pixels, 0, int{MaxPlacedCoordinate}));
     };
-    std::vector<std::string> lines{
-        PlacedLine({size(grid.DefaultRowHeight()), size(grid.DefaultColWidth())}),
-        PlacedLine(cells)};
+    std::vector<std::string> sizes{size(grid.DefaultRowHeight())};
+    for (int col = 0; col < columns; ++col) {
+        sizes.push_back(size(grid.ColWidth(col)));
+    }
+    std::vector<std::string> lines{PlacedLine(sizes), PlacedLine(cells)};
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < columns; ++col) {
             cells[static_cast<std::size_t>(col)] = grid.Cells(col, row).substr(0, cellBytes);
@@ -121,7 +123,9 @@ TControl *PlacedGrid(const PlacedControl &placed, TWinControl &page)
     grid->SetColCount(static_cast<int>(names.size()));
     grid->SetRowCount(rows);
     grid->SetDefaultRowHeight(pixels(sizes[0]));
-    grid->SetDefaultColWidth(pixels(sizes[1]));
+    for (std::size_t col = 0; col < names.size(); ++col) {
+        grid->SetColWidth(static_cast<int>(col), pixels(sizes[col + 1]));
+    }
     for (int row = 0; row < rows; ++row) {
         const std::vector<std::string> cells =
             PlacedCells(placed.lines[static_cast<std::size_t>(row) + 2]);

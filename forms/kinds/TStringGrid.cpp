@@ -183,9 +183,28 @@ int TStringGrid::DefaultRowHeight() const
     return static_cast<int>(std::lround(verticalHeader()->defaultSectionSize() / DesignScale()));
 }
 
-int TStringGrid::DefaultColWidth() const
+namespace {
+
+void CheckColumn(int col, int count)
 {
-    return static_cast<int>(std::lround(horizontalHeader()->defaultSectionSize() / DesignScale()));
+    if (col < 0 || col >= count) {
+        throw std::out_of_range("Spaltenindex außerhalb des gültigen Bereichs (" +
+                                std::to_string(col) + ")");
+    }
+}
+
+} // namespace
+
+void TStringGrid::SetColWidth(int col, int width)
+{
+    CheckColumn(col, ColCount());
+    horizontalHeader()->resizeSection(col, Scaled(width));
+}
+
+int TStringGrid::ColWidth(int col) const
+{
+    CheckColumn(col, ColCount());
+    return static_cast<int>(std::lround(horizontalHeader()->sectionSize(col) / DesignScale()));
 }
 
 void TStringGrid::SetScrollBars(TScrollStyle style)

@@ -81,7 +81,11 @@ public:
     void SetDefaultColWidth(int width);
     // In design pixels: as set, or Qt's default as the screen shows it, unscaled.
     int DefaultRowHeight() const;
-    int DefaultColWidth() const;
+    // One column's width in design pixels, after the column count is set (setting the count
+    // gives every column the default width). Both throw std::out_of_range for a column outside
+    // the grid.
+    void SetColWidth(int col, int width);
+    int ColWidth(int col) const;
     void SetScrollBars(TScrollStyle style);
 
     const std::string &Cells(int col, int row) const { return cells_.Cell(col, row); }

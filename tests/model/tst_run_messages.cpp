@@ -37,7 +37,7 @@ std::vector<RunMessage> Samples()
                                  321,
                                  100,
                                  "Wachstum",
-                                 {"18\t64", "n\tVergleiche", "10\t45", "20\t"}});
+                                 {"18\t44\t64", "n\tVergleiche", "10\t45", "20\t"}});
     finished.controls.push_back({PlacedControl::Chart,
                                  8,
                                  120,
@@ -238,11 +238,11 @@ private slots:
         QTest::newRow("a grid without its column names")
             << FinishedWith(Grid, {"18\t64"}) << std::string("column names") << 0;
         QTest::newRow("a grid row of another width")
-            << FinishedWith(Grid, {"18\t64", "n\tVergleiche", "10\t45", "20"})
+            << FinishedWith(Grid, {"18\t44\t64", "n\tVergleiche", "10\t45", "20"})
             << std::string("width") << 0;
         QTest::newRow("a grid of 33 columns")
-            << FinishedWith(Grid, {"18\t64", std::string(32, '\t')}) << std::string("columns") << 0;
-        for (const char *sizes : {"18", "18\t64\t1", "18\t10001", "-1\t64", "\t64"}) {
+            << FinishedWith(Grid, {"18", std::string(32, '\t')}) << std::string("columns") << 0;
+        for (const char *sizes : {"18", "18\t64\t1", "18\t10001", "-1\t64", "\t64", "18\t6 4"}) {
             QTest::addRow("a grid of the sizes '%s'", sizes)
                 << FinishedWith(Grid, {sizes, "n"}) << std::string("sizes") << 0;
         }
