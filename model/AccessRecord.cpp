@@ -53,7 +53,12 @@ StepCounts &StepCounts::operator+=(const StepCounts &other)
     return *this;
 }
 
-AccessRecord::AccessRecord(std::vector<std::int32_t> initial) : initial_(std::move(initial)) {}
+// The steps' room is taken at once: only the pages the steps fill become memory, and the steps
+// are never copied to a larger room while the function runs.
+AccessRecord::AccessRecord(std::vector<std::int32_t> initial) : initial_(std::move(initial))
+{
+    steps_.reserve(MaxSteps);
+}
 
 RecordReplay::RecordReplay(std::shared_ptr<const AccessRecord> record)
     : record_(std::move(record)), values_(record_->Initial())

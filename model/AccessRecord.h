@@ -44,12 +44,15 @@ public:
 
     void Add(const RecordedStep &step) // past MaxSteps only notes that it was cut
     {
-        if (steps_.size() < MaxSteps) [[likely]] {
+        if (!Full()) [[likely]] {
             steps_.push_back(step);
         } else {
             dropped_.Add(step.kind);
         }
     }
+    bool Full() const { return steps_.size() == MaxSteps; }
+    // Counts a step past the cut, for one who knows the record is full.
+    void Drop(RecordedStep::Kind kind) { dropped_.Add(kind); }
 
     const std::vector<std::int32_t> &Initial() const { return initial_; }
     const std::vector<RecordedStep> &Steps() const { return steps_; }

@@ -88,14 +88,55 @@ bool CountedArray::Equal(std::int32_t left, std::int32_t right)
     return left == right;
 }
 
+CountedArray::~CountedArray()
+{
+    SettleCut();
+}
+
 void CountedArray::Record(AccessRecord *record)
 {
+    SettleCut();
+    cutRecord_ = nullptr;
     record_ = record;
     recentReads_ = {};
 }
 
+StepCounts CountedArray::Counted() const
+{
+    return {Comparisons(), Reads(), Writes(), Swaps()};
+}
+
+// The step that finds the record full is its first one past the cut. From then on the array's
+// own counts stand for the record's, and an access costs no more than without a record.
+void CountedArray::Cut(RecordedStep::Kind kind)
+{
+    record_->Drop(kind);
+    cutRecord_ = record_;
+    record_ = nullptr;
+    countedAtCut_ = Counted();
+}
+
+void CountedArray::SettleCut()
+{
+    if (cutRecord_ == nullptr) {
+        return;
+    }
+    const StepCounts now = Counted();
+    StepCounts dropped = cutRecord_->Dropped();
+    dropped.comparisons += now.comparisons - countedAtCut_.comparisons;
+    dropped.reads += now.reads - countedAtCut_.reads;
+    dropped.writes += now.writes - countedAtCut_.writes;
+    dropped.swaps += now.swaps - countedAtCut_.swaps;
+    cutRecord_->SetDropped(dropped);
+    countedAtCut_ = now;
+}
+
 void CountedArray::RecordRead(int position, std::int32_t value)
 {
+    if (record_->Full()) {
+        Cut(RecordedStep::Read);
+        return;
+    }
     const auto at = static_cast<std::uint16_t>(position);
     record_->Add({RecordedStep::Read, at, 0, value, 0});
     recentReads_[nextRecentRead_] = {at, value};
@@ -104,12 +145,20 @@ void CountedArray::RecordRead(int position, std::int32_t value)
 
 void CountedArray::RecordWrite(int position, std::int32_t before, std::int32_t value)
 {
+    if (record_->Full()) {
+        Cut(RecordedStep::Write);
+        return;
+    }
     record_->Add({RecordedStep::Write, static_cast<std::uint16_t>(position), 0, before, value});
     Forget(position);
 }
 
 void CountedArray::RecordSwap(int first, int second)
 {
+    if (record_->Full()) {
+        Cut(RecordedStep::Swap);
+        return;
+    }
     record_->Add({RecordedStep::Swap, static_cast<std::uint16_t>(first),
                   static_cast<std::uint16_t>(second), 0, 0});
     Forget(first);
@@ -128,6 +177,10 @@ void CountedArray::Forget(int position)
 
 void CountedArray::RecordComparison(RecordedStep::Kind kind, std::int32_t left, std::int32_t right)
 {
+    if (record_->Full()) {
+        Cut(kind);
+        return;
+    }
     // The most recent read of each value; the right one's from another read than the left's,
     // so that two equal values read at two positions name both.
     const auto find = [this](std::int32_t value, std::size_t skip) {
@@ -156,11 +209,13 @@ std::chrono::nanoseconds CountedArray::Elapsed() const
 
 void CountedArray::StartCounting()
 {
+    SettleCut();
     for (RunningCount *count : {&comparisons_, &reads_, &writes_, &swaps_}) {
         count->Reset();
     }
     started_.store(std::chrono::steady_clock::now().time_since_epoch().count(),
                    std::memory_order_relaxed);
+    countedAtCut_ = {};
 }
 
 std::string CountedArray::Report() const

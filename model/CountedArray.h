@@ -36,6 +36,9 @@ class CountedArray
 {
 public:
     explicit CountedArray(ArrayStore &store);
+    ~CountedArray();
+    CountedArray(const CountedArray &) = delete;
+    CountedArray &operator=(const CountedArray &) = delete;
 
     int ElementCount() const { return store_.ElementCount; }
 
@@ -56,7 +59,10 @@ public:
 
     // Adds each access from now on to the record, or to none (the default), where an access
     // costs one predictable branch more. A swap is one step. A comparison's values are looked
-    // for among the last few reads, the most recent first, to name their positions.
+    // for among the last few reads, the most recent first, to name their positions. Past the
+    // record's cut its counts of the further steps are brought up to date when the recording
+    // ends: at the next Record, StartCounting or the end of this array, which the record must
+    // outlive.
     void Record(AccessRecord *record);
 
     // Time since construction or the last StartCounting.
@@ -76,6 +82,9 @@ private:
     void RecordSwap(int first, int second);
     void RecordComparison(RecordedStep::Kind kind, std::int32_t left, std::int32_t right);
     void Forget(int position);
+    StepCounts Counted() const;
+    void Cut(RecordedStep::Kind kind);
+    void SettleCut();
 
     ArrayStore &store_;
     RunningCount comparisons_;
@@ -85,7 +94,10 @@ private:
     // steady_clock's count at the start.
     std::atomic<std::chrono::steady_clock::rep> started_;
 
-    AccessRecord *record_ = nullptr;
+    AccessRecord *record_ = nullptr; // while it keeps steps
+    // A record that was cut, and the counts then: the steps since are counted as dropped.
+    AccessRecord *cutRecord_ = nullptr;
+    StepCounts countedAtCut_;
     // The last reads while recording, as a ring; position 0 marks a slot that holds none, e.g.
     // after a write to its position.
     struct RecentRead

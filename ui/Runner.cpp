@@ -178,9 +178,9 @@ int Run(int channel, std::vector<std::int32_t> elements)
     ArrayStore store;
     store.SetElementCount(static_cast<int>(elements.size()));
     std::copy(elements.begin(), elements.end(), store.Elements.begin());
-    CountedArray array(store);
     // Every run is recorded; the record travels only where bars on the Ausgabeseite show it.
     AccessRecord record(std::move(elements));
+    CountedArray array(store);
     array.Record(&record);
     ReportFaultsToWindow(channel, array);
     RecordThrowSites();
@@ -212,6 +212,7 @@ int Run(int channel, std::vector<std::int32_t> elements)
         Send(channel, *fault);
         return 0;
     }
+    array.Record(nullptr);
     std::vector<std::string> notCarried;
     RunFinished finished{CountsOf(array), {}, DescribePlacedControls(page, notCarried)};
     finished.elements.assign(store.Elements.begin(), store.Elements.begin() + store.ElementCount);

@@ -157,28 +157,51 @@ private slots:
         QVERIFY(walker.Current() == nullptr);
     }
 
-    // Past MaxSteps the record keeps its first steps and says it was cut; the counts at its end
-    // are those of the whole run.
+    // Past MaxSteps the record keeps its first steps and says it was cut; once the recording
+    // ends, the counts at its end are those of the whole run.
+    void cutKeepsCountsExact_data()
+    {
+        QTest::addColumn<int>("ending");
+        QTest::newRow("recording stopped") << 0;
+        QTest::newRow("the array's end") << 1;
+        QTest::newRow("counting started again past the cut") << 2;
+    }
     void cutKeepsCountsExact()
     {
+        QFETCH(int, ending);
         ArrayStore store = StoreOf({4, 8});
         auto record = std::make_shared<AccessRecord>(Values(store));
-        CountedArray array(store);
-        array.Record(record.get());
-        for (std::size_t read = 0; read < AccessRecord::MaxSteps - 1; ++read) {
-            array.Read(1);
+        StepCounts whole;
+        {
+            CountedArray array(store);
+            array.Record(record.get());
+            for (std::size_t read = 0; read < AccessRecord::MaxSteps - 1; ++read) {
+                array.Read(1);
+            }
+            array.Write(2, 6);
+            array.Swap(1, 2);
+            if (ending == 2) {
+                array.Read(2);
+                array.StartCounting(); // the record goes on from its start
+            }
+            array.Less(array.Read(1), 3);
+            whole = {array.Comparisons(), array.Reads(), array.Writes(), array.Swaps()};
+            if (ending == 0) {
+                array.Record(nullptr);
+                array.Read(1);
+            }
         }
-        array.Write(2, 6);
-        array.Swap(1, 2);
-        array.Less(array.Read(1), 3);
         QVERIFY(record->Cut());
         QCOMPARE(record->Steps().size(), AccessRecord::MaxSteps);
         QVERIFY(record->Steps().back() == (Step{Step::Write, 2, 0, 8, 6}));
-        QVERIFY(record->Dropped() == (StepCounts{1, 3, 2, 1}));
+        QVERIFY(record->Dropped() ==
+                (ending == 2 ? StepCounts{1, 4, 2, 1} : StepCounts{1, 3, 2, 1}));
+        if (ending == 2) {
+            whole = {1, AccessRecord::MaxSteps + 3, 3, 1};
+        }
 
         RecordReplay replay(record);
         replay.GoTo(AccessRecord::MaxSteps);
-        const StepCounts whole{array.Comparisons(), array.Reads(), array.Writes(), array.Swaps()};
         QVERIFY(replay.Counts() == whole);
         QVERIFY(Values(replay) == (std::vector<std::int32_t>{4, 6}));
         QCOMPARE(replay.StepLine(),

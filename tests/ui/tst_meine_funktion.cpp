@@ -214,7 +214,15 @@ private slots:
         for (int position = 100; position >= 1; --position) {
             expected.push_back(Store.At(position));
         }
+        // The run is recorded, but without bars to show it the record stays in the runner.
+        bool recordCame = true;
+        Form1->Runner->OnEnded = [shown = Form1->Runner->OnEnded,
+                                  &recordCame](const RunEnding &ending) {
+            recordCame = ending.record != nullptr;
+            shown(ending);
+        };
         RUN_FISH();
+        QVERIFY(!recordCame);
         QVERIFY(ErrorBox() == nullptr);
         const std::vector<std::string> lines = ListLines();
         QCOMPARE(lines.size(), std::size_t{100});
