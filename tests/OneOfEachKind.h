@@ -4,6 +4,7 @@
 // window is on screen, the way a learner writes it: a panel and a group box with a control
 // inside each, and a status bar, which docks on the form that holds the Ausgabeseite. The
 // offscreen test and the real-window test run it behind the fish button.
+#include "TArrayBars.h"
 #include "TBitBtn.h"
 #include "TCheckBox.h"
 #include "TEdit.h"
@@ -31,7 +32,7 @@ inline const std::vector<std::string> &OneOfEachKindStops()
         "Neue Bildlaufleiste", "Neues Eingabefeld", "Neues Kontrollkästchen",
         "Neuer Knopf",         "Neue Liste",        "Neue Tabelle",
         "Neues Memo",          "Neues Diagramm",    "Haken in der Gruppe",
-        "Eingabe im Rahmen"};
+        "Eingabe im Rahmen",   "Neue Balken"};
     return stops;
 }
 
@@ -52,6 +53,7 @@ inline const std::vector<std::string> &OneOfEachKindNames()
                                                 "Eingabe im Rahmen",
                                                 "Neue Gruppe",
                                                 "Haken in der Gruppe",
+                                                "Neue Balken",
                                                 ""};
     return names;
 }
@@ -112,7 +114,7 @@ inline void PlaceOneOfEachKind(TGroupBox &Ausgabeseite, TForm &form)
     Memo->Lines().Add("zweite Zeile");
 
     TGrowthChart *Chart = new TGrowthChart(&Ausgabeseite);
-    Chart->SetBounds(8, 384, 312, 80);
+    Chart->SetBounds(8, 552, 312, 80);
     Chart->SetAccessibleName("Neues Diagramm");
     Chart->SetAxisNames("n", "Anzahl");
     Chart->SetPoints({10, 100}, {{"Vergleiche", {45, 4950}}});
@@ -128,6 +130,12 @@ inline void PlaceOneOfEachKind(TGroupBox &Ausgabeseite, TForm &form)
     EditInPanel->SetBounds(8, 8, 120, 21);
     EditInPanel->SetText("34");
     EditInPanel->SetAccessibleName("Eingabe im Rahmen");
+
+    TArrayBars *ArrayBars = new TArrayBars(&Ausgabeseite);
+    ArrayBars->SetBounds(8, 384, 312, 160);
+    ArrayBars->SetAccessibleName("Neue Balken");
+    ArrayBars->SetValues(std::vector<std::int32_t>{3, 1, 2});
+    ArrayBars->SetStepCount(2);
 
     TStatusBar *StatusBar = new TStatusBar(&form);
     StatusBar->SetBounds(0, 0, 300, 19);

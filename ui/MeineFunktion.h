@@ -2,6 +2,7 @@
 
 #include "CountedArray.h"
 #include "GrowthDisplay.h"
+#include "TArrayBars.h"
 #include "TGroupBox.h"
 #include "TMemo.h"
 

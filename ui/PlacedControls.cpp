@@ -1,5 +1,6 @@
 #include "PlacedControls.h"
 
+#include "TArrayBars.h"
 #include "TEdit.h"
 #include "TGrowthChart.h"
 #include "TLabel.h"
@@ -186,6 +187,8 @@ std::vector<PlacedControl> DescribePlacedControls(const TWinControl &page,
         } else if (auto *chart = dynamic_cast<TGrowthChart *>(control)) {
             described.push_back(
                 Described(*chart, PlacedControl::Chart, ChartLines(*chart, notCarried)));
+        } else if (auto *bars = dynamic_cast<TArrayBars *>(control)) {
+            described.push_back(Described(*bars, PlacedControl::Bars, {}));
         } else if (auto *text = dynamic_cast<TStaticText *>(control)) {
             described.push_back(
                 Described(*text, PlacedControl::StaticText, {text->text().toStdString()}));
@@ -235,7 +238,8 @@ void PlaceControls(const std::vector<PlacedControl> &controls, TWinControl &page
             control = PlacedChart(placed, page);
             break;
         case PlacedControl::Bars:
-            continue; // made with the run's record, which is not known here
+            control = new TArrayBars(&page);
+            break;
         }
         control->SetBounds(placed.left, placed.top, placed.width, placed.height);
         if (!placed.accessibleName.empty()) {

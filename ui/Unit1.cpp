@@ -293,15 +293,60 @@ void TForm1::ShowElement(int position, std::int32_t value)
 
 void TForm1::ShowArrayIfWritten(const RunEnding &ending)
 {
-    if (ending.counts.writes == 0) {
-        return;
+    if (ending.counts.writes != 0) {
+        ShowArray(ending.elements);
     }
+}
+
+void TForm1::ShowArray(const std::vector<std::int32_t> &elements)
+{
     ListBox1->Items().Clear();
     int position = 0;
-    for (const std::int32_t value : ending.elements) {
+    for (const std::int32_t value : elements) {
         Store.At(++position) = value;
         ShowElement(position, value);
     }
+}
+
+void TForm1::WatchRun(const RunEnding &ending)
+{
+    TArrayBars *bars = nullptr;
+    for (TControl *control : GroupBox2->Controls()) {
+        if (bars == nullptr) {
+            bars = dynamic_cast<TArrayBars *>(control);
+        }
+    }
+    if (bars == nullptr || ending.record == nullptr) {
+        return;
+    }
+    // The list shows the array the run was given, which is not the one shown where the count
+    // was changed without a fill.
+    if (ListBox1->Items().Count() != static_cast<int>(ending.elements.size())) {
+        ShowArray(ending.elements);
+    }
+    Replay = std::make_unique<ReplayedRun>(
+        ending.record, ending.elements, *bars,
+        [this](int position, std::int32_t value) { ShowReplayedElement(position, value); });
+    bars->OnChange = [this](TObject *Sender) { ArrayBarsChange(Sender); };
+}
+
+void TForm1::EndWatching()
+{
+    if (Replay != nullptr) {
+        Replay->Unlink();
+    }
+}
+
+void TForm1::ShowReplayedElement(int position, std::int32_t value)
+{
+    Store.At(position) = value;
+    ListBox1->Items().SetStrings(position - 1, IntToStr(value));
+    StringGrid1->SetCells(1, position - 1, IntToStr(value));
+}
+
+void TForm1::ArrayBarsChange(TObject *)
+{
+    Replay->Follow();
 }
 
 void TForm1::ShowRunning(bool running)
@@ -346,6 +391,7 @@ void TForm1::BitBtn2Click(TObject *)
     if (RefusedDuringRun()) {
         return;
     }
+    EndWatching();
     Store.NumberRange = ScrollBar3->Position();
     ListBox1->Items().Clear();
     StatusBar1->Panels(3).SetText("Zufallszahlen");
@@ -358,6 +404,7 @@ void TForm1::BitBtn3Click(TObject *)
     if (RefusedDuringRun()) {
         return;
     }
+    EndWatching();
     ListBox1->Items().Clear();
     StatusBar1->Panels(3).SetText("Austeigend Füllen");
     FillAscending(Store, RandomSource, ElementDisplay());
@@ -369,6 +416,7 @@ void TForm1::BitBtn4Click(TObject *)
     if (RefusedDuringRun()) {
         return;
     }
+    EndWatching();
     ListBox1->Items().Clear();
     StatusBar1->Panels(3).SetText("Absteigend Füllen");
     FillDescending(Store, RandomSource, ElementDisplay());
@@ -380,6 +428,7 @@ void TForm1::BitBtn5Click(TObject *)
     if (RefusedDuringRun()) {
         return;
     }
+    EndWatching();
     ListBox1->Items().Clear();
     StatusBar1->Panels(3).SetText("Alle gleich");
     FillAllEqual(Store, ScrollBar2->Position(), ElementDisplay());
@@ -397,6 +446,7 @@ void TForm1::BitBtn6Click(TObject *)
         Runner->Stop();
         return;
     }
+    Replay.reset();
     for (TControl *output : GroupBox2->Controls()) {
         delete output;
     }
@@ -451,6 +501,7 @@ void TForm1::FunctionEnded(const RunEnding &Ending)
         PlaceControls(Ending.controls, *GroupBox2);
         JoinRunMemoToPlacedMemo();
         ShowArrayIfWritten(Ending);
+        WatchRun(Ending);
         break;
     case RunEnding::Stopped: {
         const std::string line = "Angehalten nach " + AccessesText(Ending.counts) + ".";

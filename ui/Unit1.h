@@ -4,6 +4,7 @@
 #include "CountedArray.h"
 #include "FunctionRunner.h"
 #include "Random.h"
+#include "ReplayedRun.h"
 #include "TBitBtn.h"
 #include "TCheckBox.h"
 #include "TEdit.h"
@@ -21,6 +22,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <memory>
 
 class TForm1 : public TForm
 {
@@ -77,6 +79,7 @@ public:
     void FunctionProgress(const RunCounts &Counts);
     void FunctionOutput(const std::string &Line);
     void FunctionEnded(const RunEnding &Ending);
+    void ArrayBarsChange(TObject *Sender);
 
 private:
     void BuildControls();
@@ -86,6 +89,14 @@ private:
     void ShowElement(int position, std::int32_t value);
     // Takes the array a function of one's own left, and shows it, where it has written to it.
     void ShowArrayIfWritten(const RunEnding &ending);
+    void ShowArray(const std::vector<std::int32_t> &elements);
+    // Where the function placed bars, they replay its run, and the list, the table and the
+    // store show the array at the step the bars stand at, until the next fill or run.
+    void WatchRun(const RunEnding &ending);
+    void EndWatching();
+    // An element of the step the bars show, in the store, the list line and the table row.
+    void ShowReplayedElement(int position, std::int32_t value);
+    std::unique_ptr<ReplayedRun> Replay;
     // While a function runs: the fills refuse, the fish button stops it (Esc too), and the
     // status bar shows its counts. Shown only once a run lasts long enough to be seen, or
     // when a refused fill asks for it.

@@ -2,6 +2,7 @@
 
 #include "AccessibilityBusGuard.h"
 
+#include "../kinds/TArrayBars.h"
 #include "../kinds/TEdit.h"
 #include "../kinds/TForm.h"
 #include "../kinds/TGrowthChart.h"
@@ -11,6 +12,7 @@
 #include "../kinds/TStatusBar.h"
 #include "../kinds/TStringGrid.h"
 #include "AccessibleApplication.h"
+#include "AccessibleArrayBars.h"
 #include "AccessibleEdit.h"
 #include "AccessibleItemView.h"
 #include "AccessibleScrollBar.h"
@@ -57,6 +59,9 @@ QAccessibleInterface *OwnKindRoles(const QString &, QObject *object)
     }
     if (auto *grid = dynamic_cast<TStringGrid *>(widget)) {
         return new AccessibleItemView(grid, QAccessible::Table);
+    }
+    if (auto *bars = dynamic_cast<TArrayBars *>(widget)) {
+        return new AccessibleArrayBars(bars);
     }
     return nullptr;
 }

@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace {
@@ -40,6 +42,19 @@ void TListBoxStrings::Changing(bool clearing)
     clearedSinceTold_ = clearedSinceTold_ || clearing;
 }
 
+// Lines the view has not been told of yet it will read as they are when it is told.
+void TListBoxStrings::Replaced(int index)
+{
+    if (clearedSinceTold_ || index >= rowsTold_) {
+        return;
+    }
+    if (ToldAll()) {
+        publish_.Schedule();
+    }
+    replacedFirst_ = replacedFirst_ > replacedLast_ ? index : std::min(replacedFirst_, index);
+    replacedLast_ = std::max(replacedLast_, index);
+}
+
 void TListBoxStrings::Publish()
 {
     publish_.TellNow();
@@ -47,6 +62,13 @@ void TListBoxStrings::Publish()
 
 void TListBoxStrings::TellView()
 {
+    if (replacedFirst_ <= replacedLast_) {
+        const int first = std::exchange(replacedFirst_, 1);
+        const int last = std::exchange(replacedLast_, 0);
+        if (!clearedSinceTold_) {
+            emit dataChanged(index(first), index(last), {Qt::DisplayRole});
+        }
+    }
     if (clearedSinceTold_) {
         beginResetModel();
         rowsTold_ = Count();

@@ -30,11 +30,18 @@ public:
 
 private:
     void Changing(bool clearing) override;
-    bool ToldAll() const { return !clearedSinceTold_ && Count() == rowsTold_; }
+    void Replaced(int index) override;
+    bool ToldAll() const
+    {
+        return !clearedSinceTold_ && Count() == rowsTold_ && replacedFirst_ > replacedLast_;
+    }
     void TellView();
 
     int rowsTold_ = 0;
     bool clearedSinceTold_ = false;
+    // The lines replaced among those told, not yet told again; none where first > last.
+    int replacedFirst_ = 1;
+    int replacedLast_ = 0;
     ViewNotice publish_{[this] { TellView(); }};
 };
 

@@ -13,6 +13,14 @@ void TMemoLines::Changing(bool clearing)
     publish_.Schedule();
 }
 
+// The box is given its text again where a line it has was replaced.
+void TMemoLines::Replaced(int index)
+{
+    if (static_cast<std::size_t>(index) < linesGiven_) {
+        Changing(true);
+    }
+}
+
 void TMemoLines::Publish()
 {
     publish_.TellNow();

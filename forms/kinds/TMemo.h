@@ -23,6 +23,7 @@ public:
 
 private:
     void Changing(bool clearing) override;
+    void Replaced(int index) override;
     void TellBox();
 
     QPlainTextEdit &box_;

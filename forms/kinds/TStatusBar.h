@@ -14,7 +14,8 @@ class TForm;
 
 class TStatusBar;
 
-// The bar's notification for status messages: nothing to see, a notification to a screen reader.
+// A notification for messages: nothing to see, a notification to a screen reader, who hears it
+// each time it is shown. The status bar's, and the step lines of TArrayBars.
 class TStatusMessage : public QWidget
 {
 public:

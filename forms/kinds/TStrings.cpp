@@ -24,6 +24,13 @@ const std::string &TStrings::Strings(int index) const
     return lines_[static_cast<std::size_t>(index)];
 }
 
+void TStrings::SetStrings(int index, std::string line)
+{
+    Strings(index); // the check
+    lines_[static_cast<std::size_t>(index)] = std::move(line);
+    Replaced(index);
+}
+
 std::string TStrings::TextFrom(std::size_t first) const
 {
     std::size_t length = 0;

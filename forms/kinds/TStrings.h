@@ -14,6 +14,8 @@ public:
     int Count() const { return static_cast<int>(lines_.size()); }
     // Throws std::out_of_range for an index that is not a line.
     const std::string &Strings(int index) const;
+    // Replaces a line; throws std::out_of_range for an index that is not a line.
+    void SetStrings(int index, std::string line);
     // Every line, separated by '\n'.
     std::string Text() const { return TextFrom(0); }
 
@@ -26,6 +28,8 @@ protected:
 
     // A line is about to be added, or (clearing) every line removed.
     virtual void Changing(bool clearing) = 0;
+    // A line has been replaced.
+    virtual void Replaced(int index) = 0;
     // The lines from first on, separated by '\n'.
     std::string TextFrom(std::size_t first) const;
 

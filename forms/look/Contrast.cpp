@@ -73,3 +73,15 @@ QColor ReadableOn(const QColor &text, const QColor &face, double contrast)
     const double darker = darkBound >= 0.0 ? LightnessPassing(text, 0.0, darkBound) : -1.0;
     return AtLightness(text, lighter - own <= own - darker ? lighter : darker);
 }
+
+QColor MidwayInContrast(const QColor &hue, const QColor &a, const QColor &b)
+{
+    const double target = std::sqrt((Luminance(a) + 0.05) * (Luminance(b) + 0.05)) - 0.05;
+    double darker = 0.0;
+    double lighter = 1.0;
+    for (int step = 0; step < 24; ++step) {
+        const double middle = (darker + lighter) / 2;
+        (Luminance(AtLightness(hue, middle)) < target ? darker : lighter) = middle;
+    }
+    return AtLightness(hue, (darker + lighter) / 2);
+}

@@ -17,3 +17,8 @@ inline constexpr double smallTextContrast = 7.0;
 // more against it, otherwise the same hue and saturation, made lighter or darker, whichever
 // needs less, just enough to reach it.
 QColor ReadableOn(const QColor &text, const QColor &face, double contrast = readableContrast);
+
+// A colour of the given colour's hue and saturation that stands at the same contrast against two
+// others, the most it can stand against both: its luminance lies halfway between theirs on the
+// guidelines' scale of contrast. Between black and white that is 4.6:1 to either.
+QColor MidwayInContrast(const QColor &hue, const QColor &a, const QColor &b);

@@ -3,8 +3,9 @@
 over the accessibility bus and check them against the test's own computation.
 
 Usage: test_examples.py <feldoperationen> <artifacts folder> <case> [<example program>]
-The case is an example's name (sortieren, schnellsortieren, suchen, kennzahlen, wachstum) or one of the
-guide's programs (anleitung, anleitung-fehler), run with that program, or "seed", run with
+The case is an example's name (sortieren, schnellsortieren, suchen, kennzahlen, beobachten,
+wachstum) or one of the guide's programs (anleitung, anleitung-fehler), run with that program, or
+"seed", run with
 feldoperationen.
 Prints one line per test and, last, "N passed, N failed". Exits 0 only when all passed.
 """
@@ -61,6 +62,21 @@ class Draws:
                 value = -value
             values.append(value)
         return values
+
+
+def exchange_sort_steps(values):
+    """The array after each step of the exchange sort as its record has them: for each pair of
+    neighbours two reads and a comparison, then a swap where the back one is smaller. Item k is
+    the array after step k, item 0 the array before the first."""
+    array = list(values)
+    arrays = [list(array)]
+    for end in range(len(array), 1, -1):
+        for i in range(end - 1):
+            arrays += [list(array)] * 3
+            if array[i + 1] < array[i]:
+                array[i], array[i + 1] = array[i + 1], array[i]
+                arrays.append(list(array))
+    return arrays
 
 
 class Suite(suite.Suite):
@@ -134,6 +150,17 @@ class Suite(suite.Suite):
             check_equal((self.table.getAccessibleAt(row, 0).name,
                          self.table.getAccessibleAt(row, 1).name),
                         (str(row + 1), str(values[row])), f"{what}: table row {row}")
+
+    def listed(self):
+        """The list's lines as a screen reader reads them, as numbers."""
+        table = self.list.queryTable()
+        return [int(table.getAccessibleAt(row, 0).name) for row in range(table.nRows)]
+
+    def step_line(self, bars):
+        lines = [node.name for node in self.run.nodes(bars)
+                 if node.getRole() == pyatspi.ROLE_LABEL and node.name.startswith("Schritt")]
+        check_equal(len(lines), 1, f"the bars' step line among {lines}")
+        return lines[0]
 
     def check_report(self, line, comparisons=None, reads=None, writes=None, swaps=None):
         fields = dict(part.split(": ") for part in line.split(", "))
@@ -250,6 +277,65 @@ class Suite(suite.Suite):
             check(self.run.running(), "the program ended after the error box")
             self.check_shown(before, f"after the error ({by})")
         check(self.fill("Zufallszahlen", 10) != before, "a fill after the errors")
+
+    def test_beobachten(self):
+        """The bars replay the exchange sort: the keys step it forward and back, the list shows
+        the array at each step as the test's own replay has it, play runs it to the end, the
+        fish button runs on the array shown, and a fill ends the link."""
+        self.start(["--seed", str(SEED)])
+        n = self.set_count(["Home"])
+        check_equal(n, 10, "the count after Home")
+        before = self.fill("Zufallszahlen", n)
+        self.press_fish("mouse")
+        arrays = exchange_sort_steps(before)
+        steps = len(arrays) - 1
+        check_equal(self.listed(), sorted(before), "the list after the run")
+        bars = self.run.find(pyatspi.ROLE_CHART, "Austauschsortieren")
+        focus_by_tab(self.run, ("chart", "Austauschsortieren"))
+        check(self.step_line(bars).startswith(f"Schritt {steps} von {steps}: "),
+              f"after the run the bars show the last step: {self.step_line(bars)!r}")
+
+        def after(keys, k, what):
+            self.run.key(*keys)
+            self.run.settle()
+            check_equal(self.listed(), arrays[k], f"the list at step {k} ({what})")
+            check_equal([int(self.table.getAccessibleAt(row, 1).name) for row in range(n)],
+                        arrays[k], f"the table at step {k} ({what})")
+            check(self.step_line(bars).startswith(f"Schritt {k} von {steps}"),
+                  f"the step line at step {k}: {self.step_line(bars)!r}")
+
+        after(["Home"], 0, "Home")
+        k = 0
+        for _ in range(9):
+            k += 1
+            after(["Right"], k, "Right")
+        for _ in range(4):
+            k -= 1
+            after(["Left"], k, "Left")
+        after(["End"], steps, "End")
+        after(["Home"], 0, "Home again")
+        # As fast as the screen refreshes, Space plays to the end.
+        self.run.key(*["plus"] * 6, "space")
+        program.wait_until(lambda: self.step_line(bars).startswith(f"Schritt {steps} von"), 60,
+                           "play to reach the last step")
+        check_equal(self.listed(), sorted(before), "the list after playing")
+
+        # The fish button sorts the array shown: its record starts there.
+        after(["Home"] + ["Right"] * 7, 7, "before the second run")
+        self.press_fish("Return")
+        bars = self.run.find(pyatspi.ROLE_CHART, "Austauschsortieren")
+        focus_by_tab(self.run, ("chart", "Austauschsortieren"))
+        arrays = exchange_sort_steps(arrays[7])
+        steps = len(arrays) - 1
+        after(["Home"], 0, "the second run's start")
+
+        ascending = self.fill("Aufsteigend", n)
+        focus_by_tab(self.run, ("chart", "Austauschsortieren"))
+        self.run.key("End")
+        self.run.settle()
+        check_equal(self.listed(), ascending, "the list after a fill, the bars stepped")
+        line = self.step_line(bars)
+        check("neue F\u00fcllung" in line, f"the step line after the fill: {line!r}")
 
     def test_kennzahlen(self):
         self.start(["--seed", str(SEED)])

@@ -150,6 +150,20 @@ class OrcaSuite(e2e.Suite):
             raise NotAnswering(f"the program's main thread was still busy {within:.0f} s "
                                f"after {after}") from None
 
+    def fill_and_run_function(self, run, w):
+        """A random fill by keys, then the fish button by Tab and Enter: the function of one's
+        own runs on ten elements."""
+        self.say(run, "Tab Tab", lambda s: "Zufallszahlen" in s)
+        run.key("Return")
+        self.wait_for_fill(run, w, "Zufallszahlen", 10)
+        for _ in range(12):
+            if run.focused() == ("push button", "... und ab der Fisch!!!"):
+                break
+            self.say(run, "Tab")
+        check_equal(run.focused(), ("push button", "... und ab der Fisch!!!"), "focus")
+        run.key("Return")
+        run.settle()
+
     def record(self, where, said):
         self.figures.append(f"Orca, {where}: " + " | ".join(repr(s) for s in said))
 

@@ -11,7 +11,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import test_e2e as e2e  # noqa: E402
-from test_e2e import check, check_equal  # noqa: E402
+from test_e2e import check  # noqa: E402
 from test_orca import OrcaSuite, joined, once_more_if_speech_crashed  # noqa: E402
 
 
@@ -19,16 +19,7 @@ class MemoSuite(OrcaSuite):
     @once_more_if_speech_crashed
     def test_memo_spoken(self):
         run, w = self.fresh()
-        self.say(run, "Tab Tab", lambda s: "Zufallszahlen" in s)
-        run.key("Return")
-        self.wait_for_fill(run, w, "Zufallszahlen", 10)
-        for _ in range(12):
-            if run.focused() == ("push button", "... und ab der Fisch!!!"):
-                break
-            self.say(run, "Tab")
-        check_equal(run.focused(), ("push button", "... und ab der Fisch!!!"), "focus")
-        run.key("Return")
-        run.settle()
+        self.fill_and_run_function(run, w)
         memo = run.find(e2e.pyatspi.ROLE_TEXT, "Ausgabe")
         lines = e2e.program.text_of(memo).split("\n")
         check(lines[0].startswith("Minimum: "), f"the memo's first line: {lines}")

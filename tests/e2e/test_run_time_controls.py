@@ -35,6 +35,7 @@ PLACED = [
     ("panel", "Neue Gruppe"),
     ("check box", "Haken in der Gruppe"),
     ("text", "Eingabe im Rahmen"),
+    ("chart", "Neue Balken"),
 ]
 # The tab stops among them: Tab reaches them in the order they were made.
 PLACED_STOPS = [control for control in PLACED if control[0] not in ("label", "panel")]

@@ -8,6 +8,7 @@
 #include "TGroupBox.h"
 #include "TLabel.h"
 #include "TListBox.h"
+#include "TMemo.h"
 #include "TScrollBar.h"
 #include "TStaticText.h"
 #include "TStringGrid.h"
@@ -56,6 +57,7 @@ private slots:
     void listTellsViewOncePerPass();
     void listAppendAfterPublishInsertsRows();
     void listIndexOutOfRangeThrows();
+    void replacedLinesToldOncePerPass();
     void listLinesClearedBeforeViewIsToldAreEmpty();
     void listWithoutLinesAnswersEmpty();
     void itemIndexSeesLinesNotYetTold();
@@ -168,6 +170,36 @@ void TestForms::listIndexOutOfRangeThrows()
     QCOMPARE(lines.Strings(0), std::string("x"));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, lines.Strings(1));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, lines.Strings(-1));
+}
+
+// Lines replaced after the view was told reach it as one range of changed rows a pass; the memo
+// shows its replaced line; an index that is no line is refused.
+void TestForms::replacedLinesToldOncePerPass()
+{
+    TListBoxStrings lines;
+    for (int i = 0; i < 10; ++i) {
+        lines.Add(IntToStr(i));
+    }
+    lines.Publish();
+    QSignalSpy changed(&lines, &QAbstractItemModel::dataChanged);
+    lines.SetStrings(7, "sieben");
+    lines.SetStrings(2, "zwei");
+    QCOMPARE(changed.count(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 2);
+    QCOMPARE(changed.at(0).at(1).toModelIndex().row(), 7);
+    QCOMPARE(lines.data(lines.index(7), Qt::DisplayRole).toString(), QStringLiteral("sieben"));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, lines.SetStrings(10, "x"));
+
+    TForm form;
+    auto *memo = new TMemo(&form);
+    memo->Lines().Add("eins");
+    memo->Lines().Add("zwei");
+    memo->Lines().Publish();
+    memo->Lines().SetStrings(0, "neu");
+    memo->Lines().Publish();
+    QCOMPARE(memo->toPlainText(), QStringLiteral("neu\nzwei"));
 }
 
 // Until the view hears of a Clear it still counts the old lines, and may paint or ask for them.

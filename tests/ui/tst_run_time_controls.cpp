@@ -124,7 +124,7 @@ void TestRunTimeControls::everyKindPlacedAndShown()
          {&typeid(TLabel), &typeid(TStaticText), &typeid(TScrollBar), &typeid(TEdit),
           &typeid(TCheckBox), &typeid(TBitBtn), &typeid(TListBox), &typeid(TStringGrid),
           &typeid(TMemo), &typeid(TGrowthChart), &typeid(TPanel), &typeid(TGroupBox),
-          &typeid(TStatusBar)}) {
+          &typeid(TStatusBar), &typeid(TArrayBars)}) {
         QVERIFY2(kinds.count(kind->name()) == 1, kind->name());
     }
 }
@@ -164,6 +164,7 @@ void TestRunTimeControls::enterDoesWhatItDoesOnTheWindowsOwn_data()
     QTest::newRow("chart") << "Neues Diagramm" << true;
     QTest::newRow("edit box in a panel") << "Eingabe im Rahmen" << true;
     QTest::newRow("check box in a group box") << "Haken in der Gruppe" << true;
+    QTest::newRow("bars") << "Neue Balken" << true;
 }
 
 // Enter on a placed control clicks the window's default button, as on the window's own; on a
