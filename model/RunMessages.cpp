@@ -3,6 +3,7 @@
 #include "ArrayStore.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <stdexcept>
 
@@ -162,10 +163,66 @@ std::optional<std::size_t> MostLines(std::uint8_t kind)
     case PlacedControl::Edit:
     case PlacedControl::StaticText:
         return 1;
+    case PlacedControl::Grid:
+        return 2 + MaxPlacedGridRows;
+    case PlacedControl::Chart:
+        return 3 + MaxPlacedChartSeries;
     case PlacedControl::Bars:
         return 0;
     }
     return std::nullopt;
+}
+
+void CheckGrid(const std::vector<std::string> &lines)
+{
+    if (lines.size() < 2) {
+        throw Refused("a grid without its sizes and column names");
+    }
+    const std::size_t columns = PlacedCells(lines[1]).size();
+    if (columns > MaxPlacedGridColumns) {
+        throw Refused("too many columns of a grid");
+    }
+    const std::vector<std::string> sizes = PlacedCells(lines[0]);
+    for (const std::string &size : sizes) {
+        const std::optional<std::uint64_t> value = PlacedValue(size);
+        if (sizes.size() != 1 + columns || !value || *value > std::uint64_t{MaxPlacedCoordinate}) {
+            throw Refused("a grid's sizes out of range, or not one for each column");
+        }
+    }
+    for (std::size_t line = 2; line < lines.size(); ++line) {
+        if (PlacedCells(lines[line]).size() != columns) {
+            throw Refused("a grid row of another width than its column names");
+        }
+    }
+}
+
+void CheckChartValues(const std::vector<std::string> &values)
+{
+    for (const std::string &value : values) {
+        if (!PlacedValue(value)) {
+            throw Refused("a chart value that is no whole number");
+        }
+    }
+}
+
+void CheckChart(const std::vector<std::string> &lines)
+{
+    if (lines.size() < 3 || PlacedCells(lines[1]).size() != 2) {
+        throw Refused("a chart without its description, axes and x values");
+    }
+    const std::vector<std::string> xs = PlacedCells(lines[2]);
+    if (xs.size() > MaxPlacedChartPoints) {
+        throw Refused("too many points of a chart");
+    }
+    CheckChartValues(xs);
+    for (std::size_t line = 3; line < lines.size(); ++line) {
+        std::vector<std::string> series = PlacedCells(lines[line]);
+        if (series.size() != 1 + xs.size()) {
+            throw Refused("a chart series of another length than its x values");
+        }
+        series.erase(series.begin());
+        CheckChartValues(series);
+    }
 }
 
 PlacedControl ReadControl(Reader &in)
@@ -185,6 +242,11 @@ PlacedControl ReadControl(Reader &in)
     const std::uint32_t lines = in.Count(*mostLines, "lines");
     for (std::uint32_t line = 0; line < lines; ++line) {
         control.lines.push_back(in.Text(MaxRunTextBytes));
+    }
+    if (control.kind == PlacedControl::Grid) {
+        CheckGrid(control.lines);
+    } else if (control.kind == PlacedControl::Chart) {
+        CheckChart(control.lines);
     }
     return control;
 }
@@ -258,6 +320,48 @@ RunMessage Decode(Kind kind, Reader in)
 }
 
 } // namespace
+
+std::vector<std::string> PlacedCells(const std::string &line)
+{
+    std::vector<std::string> cells;
+    std::size_t start = 0;
+    for (std::size_t tab = line.find('\t'); tab != std::string::npos;
+         tab = line.find('\t', start)) {
+        cells.push_back(line.substr(start, tab - start));
+        start = tab + 1;
+    }
+    cells.push_back(line.substr(start));
+    return cells;
+}
+
+std::string PlacedLine(const std::vector<std::string> &cells)
+{
+    std::string line;
+    for (std::size_t cell = 0; cell < cells.size(); ++cell) {
+        if (cell > 0) {
+            line += '\t';
+        }
+        std::string text = cells[cell];
+        std::replace(text.begin(), text.end(), '\t', ' ');
+        line += text;
+    }
+    return line;
+}
+
+std::optional<std::uint64_t> PlacedValue(const std::string &text)
+{
+    constexpr std::size_t mostDigits = 20;
+    if (text.empty() || text.size() > mostDigits ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 std::string EncodeRunMessage(const RunMessage &message)
 {

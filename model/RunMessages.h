@@ -59,10 +59,22 @@ struct RunOutput
 
 // A control the function placed on the Ausgabeseite, described so that the window can make
 // its own of the same kind: a memo's lines, a label's, edit's or static text's one line; bars
-// carry no lines, they show the run's record.
+// carry no lines, they show the run's record. A grid's lines are its row height and the width of
+// each column (whole numbers up to MaxPlacedCoordinate), its column names, then one line for each
+// row, the cells of a line separated by tabs, as many in each line as names. A chart's lines are
+// its accessible description, the names of its two axes, its x values, then for each series its
+// name and one value for each x; the values are whole numbers of at most 20 digits.
 struct PlacedControl
 {
-    enum Kind : std::uint8_t { Memo = 1, Label = 2, Edit = 3, StaticText = 4, Bars = 5 };
+    enum Kind : std::uint8_t {
+        Memo = 1,
+        Label = 2,
+        Edit = 3,
+        StaticText = 4,
+        Bars = 5,
+        Grid = 6,
+        Chart = 7
+    };
     Kind kind = Memo;
     std::int32_t left = 0, top = 0, width = 0, height = 0;
     std::string accessibleName;
@@ -125,6 +137,17 @@ inline constexpr std::size_t MaxFaultAddresses = 64;
 inline constexpr std::size_t MaxRunMessageBytes = 32 * 1024 * 1024;
 inline constexpr std::int32_t MaxPlacedCoordinate = 10000;
 inline constexpr std::size_t MaxRecordChunkSteps = 65536;
+inline constexpr std::size_t MaxPlacedGridRows = 10000;
+inline constexpr std::size_t MaxPlacedGridColumns = 32;
+inline constexpr std::size_t MaxPlacedChartSeries = 16;
+inline constexpr std::size_t MaxPlacedChartPoints = 100;
+
+// The cells of one line of a grid or a chart, as the tabs separate them.
+std::vector<std::string> PlacedCells(const std::string &line);
+// The line of the cells, each cell's own tabs made spaces.
+std::string PlacedLine(const std::vector<std::string> &cells);
+// A chart's value: the whole number the text is, or none.
+std::optional<std::uint64_t> PlacedValue(const std::string &text);
 
 std::string EncodeRunMessage(const RunMessage &message);
 // Hands the record to send as its messages, the steps in chunks of at most MaxRecordChunkSteps,

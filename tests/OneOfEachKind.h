@@ -10,6 +10,7 @@
 #include "TEdit.h"
 #include "TForm.h"
 #include "TGroupBox.h"
+#include "TGrowthChart.h"
 #include "TLabel.h"
 #include "TListBox.h"
 #include "TMemo.h"
@@ -28,10 +29,10 @@
 inline const std::vector<std::string> &OneOfEachKindStops()
 {
     static const std::vector<std::string> stops{
-        "Neue Bildlaufleiste", "Neues Eingabefeld",   "Neues Kontrollkästchen",
-        "Neuer Knopf",         "Neue Liste",          "Neue Tabelle",
-        "Neues Memo",          "Haken in der Gruppe", "Eingabe im Rahmen",
-        "Neue Balken"};
+        "Neue Bildlaufleiste", "Neues Eingabefeld", "Neues Kontrollkästchen",
+        "Neuer Knopf",         "Neue Liste",        "Neue Tabelle",
+        "Neues Memo",          "Neues Diagramm",    "Haken in der Gruppe",
+        "Eingabe im Rahmen",   "Neue Balken"};
     return stops;
 }
 
@@ -47,6 +48,7 @@ inline const std::vector<std::string> &OneOfEachKindNames()
                                                 "Neue Liste",
                                                 "Neue Tabelle",
                                                 "Neues Memo",
+                                                "Neues Diagramm",
                                                 "Neuer Rahmen",
                                                 "Eingabe im Rahmen",
                                                 "Neue Gruppe",
@@ -110,6 +112,12 @@ inline void PlaceOneOfEachKind(TGroupBox &Ausgabeseite, TForm &form)
     Memo->SetAccessibleName("Neues Memo");
     Memo->Lines().Add("erste Zeile");
     Memo->Lines().Add("zweite Zeile");
+
+    TGrowthChart *Chart = new TGrowthChart(&Ausgabeseite);
+    Chart->SetBounds(8, 552, 312, 80);
+    Chart->SetAccessibleName("Neues Diagramm");
+    Chart->SetAxisNames("n", "Anzahl");
+    Chart->SetPoints({10, 100}, {{"Vergleiche", {45, 4950}}});
 
     TGroupBox *GroupBox = new TGroupBox(&Ausgabeseite);
     GroupBox->SetBounds(170, 316, 150, 60);

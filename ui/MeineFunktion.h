@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CountedArray.h"
+#include "GrowthDisplay.h"
 #include "TArrayBars.h"
 #include "TGroupBox.h"
 #include "TMemo.h"

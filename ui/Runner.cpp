@@ -39,6 +39,21 @@ RunCounts CountsOf(const CountedArray &array)
             static_cast<std::uint64_t>(array.Elapsed().count())};
 }
 
+// The array whose counts the progress shows in place of the Feld's (ShowProgressOf).
+std::mutex shownMutex;
+const CountedArray *shown = nullptr;
+
+RunCounts ProgressOf(const CountedArray &array)
+{
+    const std::lock_guard lock(shownMutex);
+    if (shown == nullptr) {
+        return CountsOf(array);
+    }
+    RunCounts counts = CountsOf(*shown);
+    counts.nanoseconds = static_cast<std::uint64_t>(array.Elapsed().count());
+    return counts;
+}
+
 // What the function writes to std::cout or std::cerr: passed on where it went before and kept
 // for the window.
 class CapturedStream : public std::streambuf
@@ -120,7 +135,7 @@ private:
         std::unique_lock lock(mutex_);
         while (!woken_.wait_for(lock, ProgressInterval, [this] { return ended_; })) {
             SendOutput();
-            Send(channel_, RunProgress{CountsOf(array_)});
+            Send(channel_, RunProgress{ProgressOf(array_)});
         }
     }
     void SendOutput()
@@ -254,4 +269,10 @@ std::optional<int> ServeAsRunner()
 bool RunsFunctionsInRunners()
 {
     return runsInRunners;
+}
+
+void ShowProgressOf(const CountedArray *array)
+{
+    const std::lock_guard lock(shownMutex);
+    shown = array;
 }

@@ -11,3 +11,10 @@ std::optional<int> ServeAsRunner();
 
 // Whether this process's window runs its function in runners (ServeAsRunner has said so).
 bool RunsFunctionsInRunners();
+
+class CountedArray;
+
+// While an array is set, the progress the window hears of has that array's counts in place of
+// the function's Feld, with the Feld's time: a growth measurement sets each of its arrays while
+// the function runs on it, and none after. The array stays alive until it is replaced.
+void ShowProgressOf(const CountedArray *array);

@@ -5,6 +5,7 @@
 #include "../kinds/TArrayBars.h"
 #include "../kinds/TEdit.h"
 #include "../kinds/TForm.h"
+#include "../kinds/TGrowthChart.h"
 #include "../kinds/TListBox.h"
 #include "../kinds/TPanel.h"
 #include "../kinds/TScrollBar.h"
@@ -43,6 +44,9 @@ QAccessibleInterface *OwnKindRoles(const QString &, QObject *object)
     }
     if (dynamic_cast<TStatusMessage *>(widget) != nullptr) {
         return new QAccessibleWidget(widget, QAccessible::Notification);
+    }
+    if (dynamic_cast<TGrowthChart *>(widget) != nullptr) {
+        return new QAccessibleWidget(widget, QAccessible::Chart);
     }
     if (auto *bar = dynamic_cast<TScrollBar *>(widget)) {
         return new AccessibleScrollBar(bar);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -97,9 +98,18 @@ std::string TStringGridCells::ColumnName(int col) const
     return columnNames_[static_cast<std::size_t>(col)];
 }
 
+void TStringGridCells::SetColumnNamesShown(bool shown)
+{
+    namesShown_ = shown;
+    if (colCount_ > 0) {
+        emit headerDataChanged(Qt::Horizontal, 0, colCount_ - 1);
+    }
+}
+
 QVariant TStringGridCells::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::AccessibleTextRole) {
+    const bool named = role == Qt::AccessibleTextRole || (namesShown_ && role == Qt::DisplayRole);
+    if (orientation == Qt::Horizontal && named) {
         if (section < 0 || static_cast<std::size_t>(section) >= columnNames_.size()) {
             return {};
         }
@@ -144,6 +154,12 @@ TStringGrid::TStringGrid(TWinControl *parent)
     KeepReadableSelection(*this);
 }
 
+void TStringGrid::SetColumnNamesShown(bool shown)
+{
+    cells_.SetColumnNamesShown(shown);
+    horizontalHeader()->setVisible(shown);
+}
+
 void TStringGrid::SetDefaultRowHeight(int height)
 {
     // The header announces a new default size once for every row, and the view then queues
@@ -160,6 +176,35 @@ void TStringGrid::SetDefaultRowHeight(int height)
 void TStringGrid::SetDefaultColWidth(int width)
 {
     horizontalHeader()->setDefaultSectionSize(Scaled(width));
+}
+
+int TStringGrid::DefaultRowHeight() const
+{
+    return static_cast<int>(std::lround(verticalHeader()->defaultSectionSize() / DesignScale()));
+}
+
+namespace {
+
+void CheckColumn(int col, int count)
+{
+    if (col < 0 || col >= count) {
+        throw std::out_of_range("Spaltenindex außerhalb des gültigen Bereichs (" +
+                                std::to_string(col) + ")");
+    }
+}
+
+} // namespace
+
+void TStringGrid::SetColWidth(int col, int width)
+{
+    CheckColumn(col, ColCount());
+    horizontalHeader()->resizeSection(col, Scaled(width));
+}
+
+int TStringGrid::ColWidth(int col) const
+{
+    CheckColumn(col, ColCount());
+    return static_cast<int>(std::lround(horizontalHeader()->sectionSize(col) / DesignScale()));
 }
 
 void TStringGrid::SetScrollBars(TScrollStyle style)

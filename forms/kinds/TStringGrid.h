@@ -37,11 +37,14 @@ public:
     void SetColumnName(int col, std::string name);
     // The name, or an empty one where the column has none.
     std::string ColumnName(int col) const;
+    // The names also as the header's text, where the grid shows its header.
+    void SetColumnNamesShown(bool shown);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-    // The column names as Qt::AccessibleTextRole; everything else as Qt's default.
+    // The column names as Qt::AccessibleTextRole, and as Qt::DisplayRole where they are shown;
+    // everything else as Qt's default.
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
@@ -53,6 +56,7 @@ private:
     int colCount_ = 0;
     int rowCount_ = 0;
     int usedRowCount_ = 0;
+    bool namesShown_ = false;
     QRect changed_; // columns by rows, not yet told to the view
     ViewNotice publish_{[this] { TellView(); }};
 };
@@ -75,6 +79,13 @@ public:
     int RowCount() const { return cells_.RowCount(); }
     void SetDefaultRowHeight(int height);
     void SetDefaultColWidth(int width);
+    // In design pixels: as set, or Qt's default as the screen shows it, unscaled.
+    int DefaultRowHeight() const;
+    // One column's width in design pixels, after the column count is set (setting the count
+    // gives every column the default width). Both throw std::out_of_range for a column outside
+    // the grid.
+    void SetColWidth(int col, int width);
+    int ColWidth(int col) const;
     void SetScrollBars(TScrollStyle style);
 
     const std::string &Cells(int col, int row) const { return cells_.Cell(col, row); }
@@ -86,6 +97,9 @@ public:
     {
         cells_.SetColumnName(col, name);
     }
+    std::string AccessibleColumnName(int col) const { return cells_.ColumnName(col); }
+    // Shows the column names in a header above the cells; by default the grid has none.
+    void SetColumnNamesShown(bool shown);
 
     CopyText SelectionText() override;
     CopyText AllText() override;

@@ -3,8 +3,9 @@
 over the accessibility bus and check them against the test's own computation.
 
 Usage: test_examples.py <feldoperationen> <artifacts folder> <case> [<example program>]
-The case is an example's name (sortieren, schnellsortieren, suchen, kennzahlen, beobachten) or one
-of the guide's programs (anleitung, anleitung-fehler), run with that program, or "seed", run with
+The case is an example's name (sortieren, schnellsortieren, suchen, kennzahlen, beobachten,
+wachstum) or one of the guide's programs (anleitung, anleitung-fehler), run with that program, or
+"seed", run with
 feldoperationen.
 Prints one line per test and, last, "N passed, N failed". Exits 0 only when all passed.
 """
@@ -353,6 +354,110 @@ class Suite(suite.Suite):
                                     f"Summe: {total}", f"Mittelwert: {mean}"],
                         f"the figures of the {button} fill")
             self.check_report(lines[4], reads=n, writes=0, swaps=0)
+
+    def test_wachstum(self):
+        """Both sorts measured over n: the table's cells over the bus against the test's own
+        counts, the chart and the sentences with the exponents where theory puts them, and the
+        table copied with Ctrl+A, Ctrl+C as another program pastes it."""
+        self.start(["--seed", str(SEED)])
+        status = self.run.find(pyatspi.ROLE_STATUS_BAR)
+        self.run.click(self.buttons[FISH[1]])
+
+        # While the sorts run on their own arrays, the status bar counts the run under way.
+        def counting():
+            return [child.name for child in status if child is not None
+                    and child.name.startswith("L\u00e4uft: ")
+                    and not child.name.startswith("L\u00e4uft: 0 ")] or None
+        program.wait_until(counting, 60, "the status bar to count the growth runs")
+        self.run.settle(timeout=120)
+        page = self.run.find(pyatspi.ROLE_PANEL, "Ausgabeseite")
+
+        def placed():
+            found = {(node.getRoleName(), node.name): node for node in self.run.nodes(page)}
+            return found if ("text", "Wachstum in Worten") in found else None
+        found = program.wait_until(placed, 120, "the growth on the Ausgabeseite")
+        self.run.screenshot(os.path.join(self.artifacts, "examples-wachstum.png"))
+        check(self.run.running(), "the program ended after the fish button")
+        node = found[("table", GROWTH_TABLE)]
+        table = node.queryTable()
+        columns = ["Funktion", "n", "Vergleiche", "Lesen", "Schreiben", "Vertauschungen",
+                   "Zeit (ms)"]
+        check_equal([table.getColumnHeader(c).name for c in range(table.nColumns)], columns,
+                    "the table's column names")
+        check_equal(table.nRows, 2 * len(GROWTH_SIZES), "the table's rows")
+        rows = [[table.getAccessibleAt(r, c).name for c in range(table.nColumns)]
+                for r in range(table.nRows)]
+        draws = Draws(GROWTH_SEED).random_fill(GROWTH_SIZES[-1], 10000, False)
+        counts = {}
+        for row in rows:
+            name, n, comparisons, reads, writes, swaps, time = row
+            n, comparisons, reads, writes, swaps = map(int, (n, comparisons, reads, writes,
+                                                            swaps))
+            counts.setdefault(name, []).append((n, comparisons))
+            check("," in time and float(time.replace(",", ".")) >= 0, f"the time in {row}")
+            if name == "Austauschsortieren":
+                inversions = inversions_of(draws[:n])
+                check_equal((comparisons, reads, writes, swaps),
+                            (n * (n - 1) // 2, n * (n - 1) + 2 * inversions, 2 * inversions,
+                             inversions), f"the exchange sort's counts at n = {n}")
+            else:
+                check_equal(name, "Quicksort", f"the function of {row}")
+                check(n <= comparisons < 3 * n * math.log2(n), f"quicksort's counts in {row}")
+                check_equal((reads >= comparisons, writes, writes % 2), (True, 2 * swaps, 0),
+                            f"quicksort's reads and writes in {row}")
+        check_equal([n for n, _ in counts["Austauschsortieren"]], GROWTH_SIZES, "the sizes")
+        check_equal([n for n, _ in counts["Quicksort"]], GROWTH_SIZES, "the sizes")
+
+        # The sentences: the exponent the test fits from the table, in range.
+        lines = program.text_of(found[("text", "Wachstum in Worten")]).split("\n")
+        check_equal(len(lines), 8, f"the sentences {lines}")
+        for name, low, high in (("Austauschsortieren", 1.95, 2.05), ("Quicksort", 1.0, 1.3)):
+            exponent = slope_of(counts[name])
+            check(low <= exponent <= high, f"{name}'s comparisons grow as n^{exponent}")
+            sentence = f"{name}: Vergleiche wachsen etwa wie n^{exponent:.2f}".replace(".", ",")
+            check(sentence in lines, f"{sentence!r} among {lines}")
+        check("Quicksort: Vertauschungen wachsen etwa wie n^" in "\n".join(lines),
+              f"quicksort's swaps in {lines}")
+        chart = found[("chart", "Kosten \u00fcber n, doppelt logarithmisch")]
+        check_equal(chart.description, ". ".join(lines), "the chart's description")
+        check(showing(chart), "the chart is not showing")
+
+        # Ctrl+A, Ctrl+C in the table: the cells, a line a row, a tab between.
+        focus_by_tab(self.run, ("table", GROWTH_TABLE))
+        self.run.key("ctrl+a", "ctrl+c")
+        self.run.settle()
+        copied = program.wait_until(lambda: self.run.clipboard() or None, 10, "the copy")
+        check_equal([line.split("\t") for line in copied.split("\n")], rows,
+                    "the table as copied")
+
+
+GROWTH_TABLE = "Kosten \u00fcber n"
+GROWTH_SIZES = [10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000]
+# The seed WachstumZeigen fills its arrays from.
+GROWTH_SEED = 1
+
+
+def showing(node):
+    return pyatspi.STATE_SHOWING in program.states(node)
+
+
+def inversions_of(values):
+    """The pairs that stand the wrong way round, counted while merge-sorting."""
+    if len(values) < 2:
+        return 0
+    middle = len(values) // 2
+    left, right = sorted(values[:middle]), sorted(values[middle:])
+    crossing = sum(len(left) - bisect.bisect_right(left, value) for value in right)
+    return inversions_of(values[:middle]) + inversions_of(values[middle:]) + crossing
+
+
+def slope_of(points):
+    """The least-squares slope of log(count) over log(n)."""
+    xs = [math.log(n) for n, _ in points]
+    ys = [math.log(count) for _, count in points]
+    mx, my = sum(xs) / len(xs), sum(ys) / len(ys)
+    return (sum((x - mx) * (y - my) for x, y in zip(xs, ys))
+            / sum((x - mx) ** 2 for x in xs))
 
 
 DEADLINE_SECONDS = 280

@@ -31,6 +31,7 @@ PLACED = [
     ("list", "Neue Liste"),
     ("table", "Neue Tabelle"),
     ("text", "Neues Memo"),
+    ("chart", "Neues Diagramm"),
     ("panel", "Neue Gruppe"),
     ("check box", "Haken in der Gruppe"),
     ("text", "Eingabe im Rahmen"),

@@ -1,11 +1,13 @@
 """A fill of 10000 elements copied with "Alle kopieren" and pasted with one Ctrl+V into a real
-spreadsheet: LibreOffice Calc or Gnumeric, in German, in the program's own X session. The
+spreadsheet: LibreOffice Calc or Gnumeric, in German, in the program's own X session; and the
+table of the growth example (feldoperationen-wachstum) copied with Ctrl+A, Ctrl+C into Calc. The
 spreadsheet saves its document with Ctrl+S, and the cells are read back from the saved file and
 compared with every value the program shows; no window other than the program's and the
 document's may open on the way (an import dialog would).
 
 Usage: test_spreadsheets.py <program> <artifacts folder> <case>
-Cases: calc-list, calc-table, gnumeric-list, gnumeric-table.
+Cases: calc-list, calc-table, gnumeric-list, gnumeric-table, calc-wachstum (with the growth
+example as the program).
 Prints one line for the case and, last, "N passed, N failed". Exits 0 only when it passed.
 """
 
@@ -195,6 +197,34 @@ def fill_and_copy(run, view):
     return values
 
 
+def growth_and_copy(run):
+    """The growth example's table after the fish button, copied with Ctrl+A, Ctrl+C by keys;
+    returns its cells as a screen reader reads them, (type, value) as a spreadsheet keeps them:
+    the function's name a string, counts and times ("12,345" in German) numbers."""
+    run.click(run.find(pyatspi.ROLE_PUSH_BUTTON, "... und ab der Fisch!!!"))
+    def placed():
+        found = [node for node in run.nodes() if node.getRole() == pyatspi.ROLE_TABLE
+                 and node.name == GROWTH_TABLE]
+        return found[0] if found else None
+    table = program.wait_until(placed, 120, "the growth table")
+    run.settle(timeout=120)
+    cells = table.queryTable()
+    rows = [[cells.getAccessibleAt(r, c).name for c in range(cells.nColumns)]
+            for r in range(cells.nRows)]
+    focus_by_tab(run, ("table", GROWTH_TABLE))
+    run.key("ctrl+a", "ctrl+c")
+    run.settle()
+    return [[("string", cell) if c == 0 else ("float", cell.replace(",", "."))
+             for c, cell in enumerate(row)] for row in rows]
+
+
+def same_cell(got, want):
+    """Numbers compared as numbers: a spreadsheet keeps 0,010 as 0.01."""
+    if got is None or want is None or got[0] != want[0] or got[0] != "float":
+        return got == want
+    return float(got[1]) == float(want[1])
+
+
 def expected_cells(view, values):
     numbers = [("float", value) for value in values]
     if view == "list":
@@ -215,8 +245,12 @@ def case(suite, spreadsheet_name, view):
     spreadsheet.blank_document(document)
 
     run = suite.start_program()
-    values = fill_and_copy(run, view)
-    check(any(v.startswith("-") for v in values), "no negative value among the random ones")
+    if view == "wachstum":
+        expected = growth_and_copy(run)
+    else:
+        values = fill_and_copy(run, view)
+        check(any(v.startswith("-") for v in values), "no negative value among the random ones")
+        expected = expected_cells(view, values)
 
     locale = german_locale(os.path.join(suite.artifacts, "locale"))
     process = session.spawn(spreadsheet_name, spreadsheet.open_argv(document), env=locale)
@@ -251,14 +285,15 @@ def case(suite, spreadsheet_name, view):
     time.sleep(1)  # a save may write the file in more than one step
     wait_for(lambda: time.time() - os.path.getmtime(document) > 1, 10, "the save to end")
     cells = kind.cells(document)
-    expected = expected_cells(view, values)
     check_equal(len(cells), len(expected), "rows in the spreadsheet")
     wrong = [(row, got, want) for row, (got, want) in enumerate(zip(cells, expected))
-             if got != want]
+             if len(got) != len(want) or not all(map(same_cell, got, want))]
     check(not wrong, f"{len(wrong)} rows differ, the first: {wrong[:3]}")
 
 
 CASES = {f"{name}-{view}": (name, view) for name in SPREADSHEETS for view in ("list", "table")}
+CASES["calc-wachstum"] = ("calc", "wachstum")
+GROWTH_TABLE = "Kosten \u00fcber n"
 
 # A case takes about half a minute; past this it stops itself, cleaning up, before CTest's
 # timeout.

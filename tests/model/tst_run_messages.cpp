@@ -31,6 +31,21 @@ std::vector<RunMessage> Samples()
     finished.controls.push_back(
         {PlacedControl::Memo, 8, 16, 321, 289, "Ausgabe", {"a", "", "\u00FC"}});
     finished.controls.push_back({PlacedControl::Label, -5, 0, 10, 10, "", {"Text"}});
+    finished.controls.push_back({PlacedControl::Grid,
+                                 8,
+                                 16,
+                                 321,
+                                 100,
+                                 "Wachstum",
+                                 {"18\t44\t64", "n\tVergleiche", "10\t45", "20\t"}});
+    finished.controls.push_back({PlacedControl::Chart,
+                                 8,
+                                 120,
+                                 321,
+                                 120,
+                                 "Wachstum im Diagramm",
+                                 {"Vergleiche wachsen etwa wie n^2,00", "n\tAnzahl", "10\t20",
+                                  "Vergleiche\t45\t190", "Lesen\t0\t18446744073709551615"}});
     finished.controls.push_back({PlacedControl::Bars, 8, 16, 321, 289, "Balken", {}});
     return {RunRequest{std::vector<std::int32_t>(MaxElementCount, -7)},
             RunReady{},
@@ -85,6 +100,14 @@ std::string Damaged(std::string bytes, std::size_t at, char value)
 {
     bytes[at] = value;
     return bytes;
+}
+
+// A finished run that placed the one control.
+std::string FinishedWith(PlacedControl::Kind kind, std::vector<std::string> lines)
+{
+    RunFinished finished{Counts, {}, {}};
+    finished.controls.push_back({kind, 8, 16, 321, 100, "", std::move(lines)});
+    return EncodeRunMessage(finished);
 }
 
 template <class T> std::string Bytes(T value)
@@ -210,6 +233,38 @@ private slots:
         QTest::newRow("a result inside a record")
             << start + EncodeRunMessage(RunFinished{Counts, {}, {}}) << std::string("result inside")
             << 1;
+
+        using enum PlacedControl::Kind;
+        QTest::newRow("a grid without its column names")
+            << FinishedWith(Grid, {"18\t64"}) << std::string("column names") << 0;
+        QTest::newRow("a grid row of another width")
+            << FinishedWith(Grid, {"18\t44\t64", "n\tVergleiche", "10\t45", "20"})
+            << std::string("width") << 0;
+        QTest::newRow("a grid of 33 columns")
+            << FinishedWith(Grid, {"18", std::string(32, '\t')}) << std::string("columns") << 0;
+        for (const char *sizes : {"18", "18\t64\t1", "18\t10001", "-1\t64", "\t64", "18\t6 4"}) {
+            QTest::addRow("a grid of the sizes '%s'", sizes)
+                << FinishedWith(Grid, {sizes, "n"}) << std::string("sizes") << 0;
+        }
+        const auto chart = [](std::string xs, std::string series) {
+            return FinishedWith(Chart, {"", "n\tAnzahl", std::move(xs), std::move(series)});
+        };
+        QTest::newRow("a chart without axes")
+            << FinishedWith(Chart, {"", "n"}) << std::string("axes") << 0;
+        QTest::newRow("a chart series longer than its x values")
+            << chart("10\t20", "Lesen\t1\t2\t3") << std::string("length") << 0;
+        for (const char *value :
+             {"", "-1", "4x", "1.5", " 7", "18446744073709551616", "000000000000000000001"}) {
+            QTest::addRow("the chart value '%s'", value)
+                << chart("10", std::string("Lesen\t") + value) << std::string("whole number") << 0;
+            QTest::addRow("the x value '%s'", value)
+                << chart(value, "Lesen\t1") << std::string("whole number") << 0;
+        }
+        std::string xs = "1";
+        for (std::size_t x = 1; x <= MaxPlacedChartPoints; ++x) {
+            xs += "\t1";
+        }
+        QTest::newRow("a chart of 101 points") << chart(xs, "x") << std::string("points") << 0;
     }
 
     // A breach ends the reading: nothing after it is taken, the good message before it is.

@@ -123,8 +123,8 @@ void TestRunTimeControls::everyKindPlacedAndShown()
     for (const std::type_info *kind :
          {&typeid(TLabel), &typeid(TStaticText), &typeid(TScrollBar), &typeid(TEdit),
           &typeid(TCheckBox), &typeid(TBitBtn), &typeid(TListBox), &typeid(TStringGrid),
-          &typeid(TMemo), &typeid(TPanel), &typeid(TGroupBox), &typeid(TStatusBar),
-          &typeid(TArrayBars)}) {
+          &typeid(TMemo), &typeid(TGrowthChart), &typeid(TPanel), &typeid(TGroupBox),
+          &typeid(TStatusBar), &typeid(TArrayBars)}) {
         QVERIFY2(kinds.count(kind->name()) == 1, kind->name());
     }
 }
@@ -161,6 +161,7 @@ void TestRunTimeControls::enterDoesWhatItDoesOnTheWindowsOwn_data()
     QTest::newRow("list") << "Neue Liste" << true;
     QTest::newRow("grid") << "Neue Tabelle" << true;
     QTest::newRow("memo") << "Neues Memo" << false;
+    QTest::newRow("chart") << "Neues Diagramm" << true;
     QTest::newRow("edit box in a panel") << "Eingabe im Rahmen" << true;
     QTest::newRow("check box in a group box") << "Haken in der Gruppe" << true;
     QTest::newRow("bars") << "Neue Balken" << true;
