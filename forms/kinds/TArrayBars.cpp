@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
-#include <QStyleOptionFocusRect>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -474,18 +473,9 @@ void TArrayBars::paintEvent(QPaintEvent *)
     painter.setPen(colors_.bars);
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
     if (hasFocus()) {
-        // Some styles fill the focus frame with a tint of their own: it is drawn in the ring
-        // between the frame and the bars, and the bars' area is filled again over it, so that the
-        // bars and marks keep their colours against the face.
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = plot.adjusted(1, 1, -1, -1);
-        painter.save();
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
-        painter.restore();
+        DrawFocusFrame(painter, *this, plot.adjusted(1, 1, -1, -1), focusRing - 1);
     }
     const QRect inner = Bars();
-    painter.fillRect(inner, colors_.face);
     const auto n = static_cast<std::int64_t>(values_.size());
     if (n > 0 && inner.width() > 0 && inner.height() > 0) {
         const Scale scale = ScaleFor(inner, lowest_, highest_);

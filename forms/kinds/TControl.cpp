@@ -1,7 +1,11 @@
 #include "TControl.h"
 
 #include <QGuiApplication>
+#include <QPainter>
+#include <QRegion>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QWidget>
 
 #include <algorithm>
@@ -16,6 +20,19 @@ double DesignScale()
 int Scaled(int designPixels)
 {
     return static_cast<int>(std::lround(designPixels * DesignScale()));
+}
+
+void DrawFocusFrame(QPainter &painter, const QWidget &widget, const QRect &outer, int ring)
+{
+    QStyleOptionFocusRect option;
+    option.initFrom(&widget);
+    option.rect = outer;
+    painter.save();
+    painter.setClipRegion(
+        QRegion(outer).subtracted(QRegion(outer.adjusted(ring, ring, -ring, -ring))),
+        Qt::IntersectClip);
+    widget.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, &widget);
+    painter.restore();
 }
 
 TControl::TControl(QWidget &widget, QWidget *placedIn, bool tabStop)

@@ -16,6 +16,12 @@ class QWidget;
 double DesignScale();
 int Scaled(int designPixels);
 
+class QPainter;
+// The style's focus frame of a control that draws itself, along the inside of `outer` and no
+// further in than `ring` pixels: some styles (Fusion) tint all that the frame encloses, which
+// would dim the control's own colours.
+void DrawFocusFrame(QPainter &painter, const QWidget &widget, const QRect &outer, int ring);
+
 // What every control of a form has: its place in design pixels, relative to its parent's client
 // area, its tab order, font and colours. A control kind derives from its Qt widget and from this.
 class TControl : public TObject

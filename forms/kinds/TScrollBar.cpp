@@ -5,7 +5,6 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
 TScrollBar::TScrollBar(TWinControl *parent)
     : QScrollBar(Qt::Horizontal, nullptr), TControl(*this, ClientOf(parent), true)
@@ -56,8 +55,5 @@ void TScrollBar::paintEvent(QPaintEvent *event)
         return;
     }
     QPainter painter(this);
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    option.rect = rect().adjusted(1, 1, -1, -1);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    DrawFocusFrame(painter, *this, rect().adjusted(1, 1, -1, -1), 2);
 }

@@ -86,13 +86,29 @@ private slots:
         QCOMPARE(image.pixelColor(image.width() / 2, 2).rgb(), palette.color(QPalette::Base).rgb());
     }
 
+    void drawnWhereItsValuesAre_data()
+    {
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("unfocused") << false;
+        QTest::newRow("focused by Tab") << true;
+    }
+
     // A rising series reaches the plot's right half; one whose values are all 0 has no place on
-    // a logarithmic axis and leaves no pixel there.
+    // a logarithmic axis and leaves no pixel there. With the focus from the keyboard, which some
+    // styles mark with a tint, the colours are the same.
     void drawnWhereItsValuesAre()
     {
+        QFETCH(bool, focused);
         chart_->SetPoints({10, 100, 1000, 10000}, {{"Vergleiche", {45, 4950, 499500, 49995000}},
                                                    {"Vertauschungen", {0, 0, 0, 0}}});
         chart_->setPalette(Palette(Qt::white, Qt::black));
+        if (focused) {
+            form_->Show();
+            form_->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+            QTest::keyClick(form_.get(), Qt::Key_Tab);
+            QVERIFY(chart_->hasFocus() && form_->testAttribute(Qt::WA_KeyboardFocusChange));
+        }
         const QImage image = chart_->grab().toImage();
         QVERIFY(PixelsOnTheRight(image, chart_->SeriesColor(0)) > 20);
         QCOMPARE(PixelsOnTheRight(image, chart_->SeriesColor(1)), 0);
