@@ -15,7 +15,9 @@ answers a read of the window's name, and no read-only control changed: Edit1
 and Edit2 show their bars, the list and the grid hold what the last fill put there, the status
 panels stand.
 
-Usage: test_fuzz.py <program> [<artifacts folder> [<case name part: flood, seeded> ...]]
+Usage: test_fuzz.py <program> [<artifacts folder> [placed] [<case name part: flood, seeded> ...]]
+With placed, each program started has its fish button clicked and its run waited for first, so
+that the calls reach the controls its function placed on the Ausgabeseite.
        test_fuzz.py <program> <artifacts folder> replay '<call>'
 FELD_FUZZ_SECONDS sets how long the calls go on (60 by default), FELD_FUZZ_SEED the seed (a new
 one each run, printed), FELD_FUZZ_CALLS stops after that many calls, FELD_FUZZ_KEEP_GOING=1
@@ -57,6 +59,7 @@ PROPERTIES = "org.freedesktop.DBus.Properties"
 ACCESSIBLE = "org.a11y.atspi.Accessible"
 ATSPI = "org.a11y.atspi."
 MATCH_RULE = "(aiia{ss}iaiiasib)"
+FISH = "... und ab der Fisch!!!"
 
 # Every AT-SPI interface with the methods it declares (name: in-signature) and its properties
 # (name: type), and the D-Bus interfaces every object answers.
@@ -386,10 +389,22 @@ class TestedProgram:
         self.run = program.Program(suite.session, suite.executable)
         self.log_start = suite.log_size()
         self.run.start()
+        if suite.placed_first:
+            self.place_output()
         self.bus_name = self.run.window.app.bus_name
         self.peer = suite.peer
         self.targets = []
         self.gone = []  # lines and cells of fills before the last one
+
+    def place_output(self):
+        """The fish button clicked and its run waited for, so that the calls also reach what the
+        function placed on the Ausgabeseite."""
+        pyatspi = program.pyatspi
+        fish = self.run.find(pyatspi.ROLE_PUSH_BUTTON, FISH)
+        page = self.run.find(pyatspi.ROLE_PANEL, "Ausgabeseite")
+        self.run.click(fish)
+        program.wait_until(lambda: fish.name == FISH and len(list(self.run.nodes(page))) > 1,
+                           120, "the function's controls on the Ausgabeseite")
 
     def ask(self, path, interface, member, signature="", *args):
         """A call the fuzzer makes for itself; the program must answer it."""
@@ -895,9 +910,10 @@ class Fuzzer:
 
 
 class Suite(suite.Suite):
-    def __init__(self, executable, artifacts, seed, seconds, calls, keep_going):
+    def __init__(self, executable, artifacts, seed, seconds, calls, keep_going, placed_first):
         super().__init__(executable, artifacts,
                          Session(os.path.join(artifacts, "e2e-fuzz-logs")))
+        self.placed_first = placed_first
         self.seed = seed
         self.seconds = seconds
         self.calls = calls
@@ -1106,7 +1122,11 @@ def main(argv):
     seconds = float(os.environ.get("FELD_FUZZ_SECONDS", "60"))
     calls = int(os.environ["FELD_FUZZ_CALLS"]) if os.environ.get("FELD_FUZZ_CALLS") else None
     keep_going = os.environ.get("FELD_FUZZ_KEEP_GOING") == "1"
-    suite = Suite(executable, artifacts, seed, seconds, calls, keep_going)
+    # "placed": every program started runs its function first, and the calls reach what it
+    # placed on the Ausgabeseite.
+    placed_first = "placed" in argv[3:]
+    argv = [arg for arg in argv if arg != "placed"]
+    suite = Suite(executable, artifacts, seed, seconds, calls, keep_going, placed_first)
     replaying = argv[3:4] == ["replay"]
     if replaying:
         record = json.loads(argv[4])
