@@ -171,8 +171,12 @@ void WachstumZeigen(TGroupBox &Ausgabeseite, const std::vector<GemesseneFunktion
 {
     std::vector<Measured> measured;
     for (const GemesseneFunktion &function : Funktionen) {
-        measured.push_back({function.Name, MeasureGrowth(function.Funktion, FillOf(Art), GrowthSeed,
-                                                         GrowthSizes, ShowProgressOf)});
+        // One without a name goes by its number in the list.
+        std::string name = function.Name.empty() ? "Funktion " + std::to_string(measured.size() + 1)
+                                                 : function.Name;
+        measured.push_back(
+            {std::move(name), MeasureGrowth(function.Funktion, FillOf(Art), GrowthSeed, GrowthSizes,
+                                            ShowProgressOf)});
     }
     Show(Ausgabeseite, measured, true);
 }

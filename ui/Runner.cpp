@@ -167,6 +167,13 @@ std::string Demangled(const char *name)
     return demangled;
 }
 
+// The fault's words, with the n of the growth run it happened in.
+std::string WithMeasuredNote(std::string what)
+{
+    char note[64];
+    return what.append(note, MeasuredNote(note, sizeof note));
+}
+
 std::string TypeName(const std::type_info *type)
 {
     return type == nullptr ? "unbekannt" : Demangled(type->name());
@@ -196,14 +203,14 @@ int Run(int channel, std::vector<std::int32_t> elements)
         try {
             MeineFunktion(array, page);
         } catch (const std::exception &exception) {
-            fault = RunFault{CountsOf(array), exception.what(), {}, ThrowSite()};
+            fault = RunFault{CountsOf(array), WithMeasuredNote(exception.what()), {}, ThrowSite()};
         } catch (...) {
-            fault =
-                RunFault{CountsOf(array),
-                         "Eine Ausnahme vom Typ " + TypeName(abi::__cxa_current_exception_type()) +
-                             " wurde geworfen und nicht gefangen",
-                         {},
-                         ThrowSite()};
+            fault = RunFault{CountsOf(array),
+                             WithMeasuredNote("Eine Ausnahme vom Typ " +
+                                              TypeName(abi::__cxa_current_exception_type()) +
+                                              " wurde geworfen und nicht gefangen"),
+                             {},
+                             ThrowSite()};
         }
         std::cout.flush();
         std::cerr.flush();
@@ -275,4 +282,38 @@ void ShowProgressOf(const CountedArray *array)
 {
     const std::lock_guard lock(shownMutex);
     shown = array;
+    if (array != nullptr) {
+        measuredElementCount = array->ElementCount();
+    } else if (std::uncaught_exceptions() == 0) {
+        measuredElementCount = 0;
+    }
+}
+
+std::atomic<int> measuredElementCount{0};
+
+std::size_t MeasuredNote(char *buffer, std::size_t capacity)
+{
+    int count = measuredElementCount;
+    if (count <= 0) {
+        return 0;
+    }
+    char digits[12];
+    std::size_t digitCount = 0;
+    for (; count > 0 && digitCount < sizeof digits; count /= 10) {
+        digits[digitCount++] = static_cast<char>('0' + count % 10);
+    }
+    std::size_t size = 0;
+    const auto append = [&](char c) {
+        if (size < capacity) {
+            buffer[size++] = c;
+        }
+    };
+    for (const char *c = " (WachstumZeigen, Lauf mit n = "; *c != 0; ++c) {
+        append(*c);
+    }
+    while (digitCount > 0) {
+        append(digits[--digitCount]);
+    }
+    append(')');
+    return size;
 }

@@ -33,5 +33,13 @@ void ReportFaultsToWindow(int channel, const CountedArray &array);
 std::vector<std::uint64_t> ThrowSite();
 void RecordThrowSites();
 
+// Where a growth measurement (WachstumZeigen) runs the function on an array of its own: that
+// array's element count, else 0. A fault's message names it, for a function that fails only at
+// some n. Set by ShowProgressOf; kept while an exception unwinds out of the measurement.
+extern std::atomic<int> measuredElementCount;
+// " (WachstumZeigen, Lauf mit n = 20)" into buffer where a measurement runs, else nothing; the
+// length written. Allocates nothing, for the signal handler.
+std::size_t MeasuredNote(char *buffer, std::size_t capacity);
+
 // An address of this executable as it is in the file, for the window to look up.
 std::uint64_t FileAddress(const void *address);

@@ -86,8 +86,16 @@ void SendFault(const char *what, const char *place, const std::uint64_t *address
                std::size_t count)
 {
     static char message[8192];
+    // The words, and the n of the growth run where one ran.
+    static char words[1024];
+    std::size_t length = 0;
+    for (; what[length] != 0 && length < sizeof words - 1; ++length) {
+        words[length] = what[length];
+    }
+    length += MeasuredNote(words + length, sizeof words - 1 - length);
+    words[length] = 0;
     const std::size_t size =
-        EncodeRunFault(message, sizeof message, CurrentCounts(), what, place, addresses, count);
+        EncodeRunFault(message, sizeof message, CurrentCounts(), words, place, addresses, count);
     // Waits for a progress message being written; the progress thread runs on meanwhile.
     while (channelBusy.exchange(true)) {
         ::sched_yield();

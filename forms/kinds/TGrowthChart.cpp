@@ -248,24 +248,33 @@ void TGrowthChart::paintEvent(QPaintEvent *)
     }
 
     // The legend, top left in the plot, where rising lines leave room, on the face so that no
-    // line runs through its names.
-    double legendWidth = 0;
-    for (const TChartSeries &line : series_) {
+    // line runs through its names. It keeps inside the plot: where not every series' name fits,
+    // the last row says how many more there are (the description names them all).
+    const double row = metrics.height();
+    const auto fitting = static_cast<std::size_t>(std::max(0.0, (plot.height() - gap) / row));
+    const std::size_t listed =
+        series_.size() <= fitting ? series_.size() : (fitting > 0 ? fitting - 1 : 0);
+    const QString more = listed < series_.size() && fitting > 0
+                             ? QStringLiteral("und %1 weitere").arg(series_.size() - listed)
+                             : QString();
+    double legendWidth = metrics.horizontalAdvance(more);
+    for (std::size_t index = 0; index < listed; ++index) {
         legendWidth = std::max<double>(
-            legendWidth, metrics.horizontalAdvance(QString::fromStdString(line.Name)));
+            legendWidth, metrics.horizontalAdvance(QString::fromStdString(series_[index].Name)));
     }
-    if (!series_.empty()) {
+    const std::size_t rows = listed + (more.isEmpty() ? 0 : 1);
+    if (rows > 0) {
         QColor backdrop = face;
         backdrop.setAlphaF(0.875f);
         painter.fillRect(QRectF(plot.left() + 1, plot.top() + gap / 2.0,
                                 2 * markSize + gap + legendWidth + 2 * gap,
-                                static_cast<double>(series_.size()) * metrics.height() + gap),
+                                static_cast<double>(rows) * row + gap),
                          backdrop);
     }
     double legendY = plot.top() + gap;
-    for (std::size_t index = 0; index < series_.size(); ++index) {
+    for (std::size_t index = 0; index < listed; ++index) {
         const QColor color = SeriesColor(index);
-        const QPointF mark(plot.left() + gap + markSize, legendY + metrics.height() / 2.0);
+        const QPointF mark(plot.left() + gap + markSize, legendY + row / 2.0);
         painter.setPen(QPen(color, std::max(1.5, markSize / 3.0)));
         painter.setBrush(color);
         painter.drawLine(mark - QPointF(markSize, 0), mark + QPointF(markSize, 0));
@@ -273,7 +282,11 @@ void TGrowthChart::paintEvent(QPaintEvent *)
         painter.setPen(text);
         painter.drawText(QPointF(mark.x() + markSize + gap, legendY + metrics.ascent()),
                          QString::fromStdString(series_[index].Name));
-        legendY += metrics.height();
+        legendY += row;
+    }
+    if (!more.isEmpty()) {
+        painter.setPen(text);
+        painter.drawText(QPointF(plot.left() + gap, legendY + metrics.ascent()), more);
     }
 
     if (hasFocus()) {

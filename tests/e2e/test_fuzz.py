@@ -15,7 +15,9 @@ answers a read of the window's name, and no read-only control changed: Edit1
 and Edit2 show their bars, the list and the grid hold what the last fill put there, the status
 panels stand.
 
-Usage: test_fuzz.py <program> [<artifacts folder> [<case name part: flood, seeded, bars> ...]]
+Usage: test_fuzz.py <program> [<artifacts folder> [placed] [<case name part: flood, seeded> ...]]
+With placed, each program started has its fish button clicked and its run waited for first, so
+that the calls reach the controls its function placed on the Ausgabeseite.
        test_fuzz.py <program> <artifacts folder> replay '<call>'
 FELD_FUZZ_SECONDS sets how long the calls go on (60 by default), FELD_FUZZ_SEED the seed (a new
 one each run, printed), FELD_FUZZ_CALLS stops after that many calls, FELD_FUZZ_KEEP_GOING=1
@@ -57,6 +59,7 @@ PROPERTIES = "org.freedesktop.DBus.Properties"
 ACCESSIBLE = "org.a11y.atspi.Accessible"
 ATSPI = "org.a11y.atspi."
 MATCH_RULE = "(aiia{ss}iaiiasib)"
+FISH = "... und ab der Fisch!!!"
 
 # Every AT-SPI interface with the methods it declares (name: in-signature) and its properties
 # (name: type), and the D-Bus interfaces every object answers.
@@ -145,14 +148,13 @@ MADE_UP_PATHS = ["/org/a11y/atspi/accessible/0", "/org/a11y/atspi/accessible/1",
                  "/org/a11y/atspi/accessible", "/org/a11y/atspi", "/", "/org/a11y/atspi/null"]
 BASIC_TYPES = "ybnqiuxtds" + "og"
 FILL_BUTTONS = ["Zufallszahlen", "Aufsteigend", "Absteigend", "Alle gleich"]
-# With the bars a function placed (the watching example, case "bars"): the buttons that move the
-# replay, which the list and the table follow, and the fish button, which runs the function
-# again; like a fill, each sets what the read-only controls show from then on.
-FISH_BUTTON = "... und ab der Fisch!!!"
+# Where a function has placed its output first (placed): the buttons that move the replay of the
+# bars, which the list and the table follow, and the fish button, which runs the function again;
+# like a fill, each sets what the read-only controls show from then on.
 REPLAY_BUTTONS = ["Zum Anfang (Pos1)", "Einen Schritt zur\u00fcck (Pfeil links)",
                   "Abspielen (Leertaste)", "Anhalten (Leertaste)",
                   "Einen Schritt vor (Pfeil rechts)", "Zum Ende (Ende)", "Langsamer (Minus)",
-                  "Schneller (Plus)", FISH_BUTTON]
+                  "Schneller (Plus)", FISH]
 CLOSE_BUTTON = "Schließen"
 COUNT_KEYS = ["Home", "End", "Prior", "Next", "Left", "Right", "Up", "Down"]
 # Role names of the objects whose children are lines or cells, walked through Table.
@@ -394,17 +396,22 @@ class TestedProgram:
         self.run = program.Program(suite.session, suite.executable)
         self.log_start = suite.log_size()
         self.run.start()
-        if suite.bars:
-            # The function run once, so that its bars stand on the Ausgabeseite, replaying.
-            self.run.click(self.run.find(program.pyatspi.ROLE_PUSH_BUTTON, FISH_BUTTON))
-            program.wait_until(lambda: any(node.getRoleName() == "chart"
-                                           for node in self.run.nodes()), 60,
-                               "the bars on the Ausgabeseite")
-            self.run.settle()
+        if suite.placed_first:
+            self.place_output()
         self.bus_name = self.run.window.app.bus_name
         self.peer = suite.peer
         self.targets = []
         self.gone = []  # lines and cells of fills before the last one
+
+    def place_output(self):
+        """The fish button clicked and its run waited for, so that the calls also reach what the
+        function placed on the Ausgabeseite."""
+        pyatspi = program.pyatspi
+        fish = self.run.find(pyatspi.ROLE_PUSH_BUTTON, FISH)
+        page = self.run.find(pyatspi.ROLE_PANEL, "Ausgabeseite")
+        self.run.click(fish)
+        program.wait_until(lambda: fish.name == FISH and len(list(self.run.nodes(page))) > 1,
+                           120, "the function's controls on the Ausgabeseite")
 
     def ask(self, path, interface, member, signature="", *args):
         """A call the fuzzer makes for itself; the program must answer it."""
@@ -658,7 +665,7 @@ class Fuzzer:
 
     def restart(self, tested):
         self.tested = tested
-        self.prepared = {"count": None, "fill": None, "bars": self.suite.bars}
+        self.prepared = {"count": None, "fill": None, "placed": self.suite.placed_first}
         tested.walk()
         self.values = Values(self.rng, [t.path for t in tested.targets])
         self.read_only = ReadOnly(tested)
@@ -851,7 +858,7 @@ class Fuzzer:
             raise Fault(f"the window's name not read within {CALL_SECONDS} s after the call")
         state = self.read_only.state(rest, names)
         if call.member == "DoAction" and (call.target.name in FILL_BUTTONS or
-                                          self.suite.bars and call.target.name in REPLAY_BUTTONS):
+                                          self.suite.placed_first and call.target.name in REPLAY_BUTTONS):
             self.prepared["fill"] = call.target.name
             self.check_state(self.settled_state(), baseline=True)
             return
@@ -911,9 +918,10 @@ class Fuzzer:
 
 
 class Suite(suite.Suite):
-    def __init__(self, executable, artifacts, seed, seconds, calls, keep_going):
+    def __init__(self, executable, artifacts, seed, seconds, calls, keep_going, placed_first):
         super().__init__(executable, artifacts,
                          Session(os.path.join(artifacts, "e2e-fuzz-logs")))
+        self.placed_first = placed_first
         self.seed = seed
         self.seconds = seconds
         self.calls = calls
@@ -925,7 +933,6 @@ class Suite(suite.Suite):
         self.outcomes = {True: 0, False: 0}
         self.inputs = []
         self.faults = {}  # what went wrong, after which call: [times, first seen]
-        self.bars = False  # each program started runs its function first
 
     def log_path(self):
         return os.path.join(self.session.log_dir, "feldoperationen.log")
@@ -964,12 +971,6 @@ class Suite(suite.Suite):
         self.programs.clear()
 
     # -- cases ------------------------------------------------------------------------------
-
-    def test_seeded_calls_with_bars(self):
-        """The seeded calls at the window of the watching example, whose function has placed
-        its bars: their transport buttons, labels and chart among the objects."""
-        self.bars = True
-        self.test_seeded_calls()
 
     def test_seeded_calls(self):
         self.peer = atspi_peer.Peer()
@@ -1078,7 +1079,7 @@ def replay(suite, record):
     """Sends one recorded call to a fresh program, prepared the way the fuzzer had it."""
     suite.peer = atspi_peer.Peer()
     prepared = record["prepare"]
-    suite.bars = prepared.get("bars", False)
+    suite.placed_first = prepared.get("placed", False)
     tested = suite.start_program()
     tested.walk()
     count_bar = tested.find("scroll bar", "Anzahl der Elemente")
@@ -1130,18 +1131,20 @@ def main(argv):
     seconds = float(os.environ.get("FELD_FUZZ_SECONDS", "60"))
     calls = int(os.environ["FELD_FUZZ_CALLS"]) if os.environ.get("FELD_FUZZ_CALLS") else None
     keep_going = os.environ.get("FELD_FUZZ_KEEP_GOING") == "1"
-    suite = Suite(executable, artifacts, seed, seconds, calls, keep_going)
+    # "placed": every program started runs its function first, and the calls reach what it
+    # placed on the Ausgabeseite.
+    placed_first = "placed" in argv[3:]
+    argv = [arg for arg in argv if arg != "placed"]
+    suite = Suite(executable, artifacts, seed, seconds, calls, keep_going, placed_first)
     replaying = argv[3:4] == ["replay"]
     if replaying:
         record = json.loads(argv[4])
         cases = [("replay", lambda: replay(suite, record))]
     else:
         print(f"fuzzer: seed {seed}, {seconds:g} s (FELD_FUZZ_SEED, FELD_FUZZ_SECONDS)")
-        # The case with bars only where asked for: it needs the watching example.
-        named = ("test_start_up_flood", "test_seeded_calls", "test_seeded_calls_with_bars")
-        cases = [(name, getattr(suite, name)) for name in named
-                 if ("bars" in argv[3:] if name.endswith("bars")
-                     else not argv[3:] or any(part in name for part in argv[3:]))]
+        cases = [(name, getattr(suite, name)) for name in ("test_start_up_flood",
+                                                           "test_seeded_calls")
+                 if not argv[3:] or any(part in name for part in argv[3:])]
     sys.stdout.flush()
 
     def imported(_, program_module):

@@ -41,6 +41,9 @@ FAULTS = {
     "nullzeiger": ("Speicherzugriffsfehler", ["*groesstes = Feld.Read(i);"]),
     "abbruch": ("Abgebrochen", ["std::abort();"]),
     "wurf": ("Eine Ausnahme vom Typ int wurde geworfen und nicht gefangen", ["throw 42;"]),
+    # Inside WachstumZeigen, whose first run has n = 10: the message names the run.
+    "wachstum": ("Position 11 liegt au\u00dferhalb des Feldes: g\u00fcltig sind die Positionen 1 "
+                 "bis 10 (WachstumZeigen, Lauf mit n = 10)", ["Feld.Read(i + 1)"]),
 }
 
 

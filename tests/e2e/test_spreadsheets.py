@@ -1,13 +1,13 @@
 """A fill of 10000 elements copied with "Alle kopieren" and pasted with one Ctrl+V into a real
 spreadsheet: LibreOffice Calc or Gnumeric, in German, in the program's own X session; and the
-table of the growth example (feldoperationen-wachstum) copied with Ctrl+A, Ctrl+C into Calc. The
+table of the growth example (feldoperationen-wachstum) copied with Ctrl+A, Ctrl+C into either. The
 spreadsheet saves its document with Ctrl+S, and the cells are read back from the saved file and
 compared with every value the program shows; no window other than the program's and the
 document's may open on the way (an import dialog would).
 
 Usage: test_spreadsheets.py <program> <artifacts folder> <case>
-Cases: calc-list, calc-table, gnumeric-list, gnumeric-table, calc-wachstum (with the growth
-example as the program).
+Cases: calc-list, calc-table, gnumeric-list, gnumeric-table, calc-wachstum, gnumeric-wachstum
+(these two with the growth example as the program).
 Prints one line for the case and, last, "N passed, N failed". Exits 0 only when it passed.
 """
 
@@ -292,7 +292,7 @@ def case(suite, spreadsheet_name, view):
 
 
 CASES = {f"{name}-{view}": (name, view) for name in SPREADSHEETS for view in ("list", "table")}
-CASES["calc-wachstum"] = ("calc", "wachstum")
+CASES.update({f"{name}-wachstum": (name, "wachstum") for name in SPREADSHEETS})
 GROWTH_TABLE = "Kosten \u00fcber n"
 
 # A case takes about half a minute; past this it stops itself, cleaning up, before CTest's

@@ -1,7 +1,8 @@
 // The log-log chart of counts over n: a series has a value for each x or the chart refuses it,
 // each series' colour stands at 3:1 against the chart's face on light and dark palettes, a
-// series is drawn where its values are and not where it has none, and a screen reader gets a
-// chart with the name and description the function set.
+// series is drawn where its values are and not where it has none, the legend stays inside the
+// plot however many series there are, and a screen reader gets a chart with the name and
+// description the function set.
 #include "Startup.h"
 #include "TForm.h"
 #include "TGrowthChart.h"
@@ -112,6 +113,33 @@ private slots:
         const QImage image = chart_->grab().toImage();
         QVERIFY(PixelsOnTheRight(image, chart_->SeriesColor(0)) > 20);
         QCOMPARE(PixelsOnTheRight(image, chart_->SeriesColor(1)), 0);
+    }
+
+    // As many series as the chart takes (16, as many as a placed chart carries): the legend
+    // stays inside the plot, and the axis and its labels below the plot look as with one series.
+    void legendWithinThePlot()
+    {
+        chart_->setPalette(Palette(Qt::white, Qt::black));
+        const std::vector<double> xs{10, 100, 1000, 10000};
+        const auto series = [&](std::size_t count) {
+            std::vector<TChartSeries> lines;
+            for (std::size_t line = 0; line < count; ++line) {
+                lines.push_back({"Funktion " + std::to_string(line + 1), {0, 0, 0, 0}});
+            }
+            return lines;
+        };
+        chart_->SetPoints(xs, series(1));
+        const QImage one = chart_->grab().toImage();
+        chart_->SetPoints(xs, series(16));
+        const QImage sixteen = chart_->grab().toImage();
+        const int line = chart_->fontMetrics().height();
+        const int below = line + 2 * (line / 3 + 1);
+        for (int y = one.height() - below; y < one.height(); ++y) {
+            for (int x = 0; x < one.width(); ++x) {
+                QVERIFY2(one.pixel(x, y) == sixteen.pixel(x, y),
+                         qPrintable(QString("the legend reaches %1, %2").arg(x).arg(y)));
+            }
+        }
     }
 
     void readAsAChart()

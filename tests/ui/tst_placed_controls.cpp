@@ -1,11 +1,13 @@
 // The grids and charts a function places, carried from the runner's Ausgabeseite to the
 // window's: described, sent through the messages' encoding and reader, and made again, they
-// show the same cells, column names and widths, row height, points, axes and description.
+// show the same cells, column names and widths, row height, points, axes and description. A
+// function measured over n without a name is named by its number in the table, chart and memo.
 #include "MeineFunktion.h"
 #include "PlacedControls.h"
 #include "RunMessages.h"
 #include "Startup.h"
 #include "TGrowthChart.h"
+#include "TMemo.h"
 #include "TStringGrid.h"
 
 #include <QTest>
@@ -120,6 +122,25 @@ private slots:
         QCOMPARE(copy->Xs(), (std::vector<double>{10, 100, 1000}));
         QCOMPARE(copy->Series(), (std::vector<TChartSeries>{{"Vergleiche", {45, 4950, 499500}},
                                                             {"Lesen", {3, 0, 0}}}));
+    }
+
+    // {"", ...} in the list: "Funktion 1" in its rows, its line of the chart and its sentences,
+    // not an empty cell and ": Vergleiche ...".
+    void namelessFunctionNumbered()
+    {
+        TGroupBox page(nullptr);
+        WachstumZeigen(page,
+                       {{"", [](CountedArray &Feld) { Feld.Read(1); }},
+                        {"Lesen", [](CountedArray &Feld) { Feld.Read(Feld.ElementCount()); }}});
+        auto *table = dynamic_cast<TStringGrid *>(page.Controls().at(0));
+        auto *chart = dynamic_cast<TGrowthChart *>(page.Controls().at(1));
+        auto *memo = dynamic_cast<TMemo *>(page.Controls().at(2));
+        QVERIFY(table != nullptr && chart != nullptr && memo != nullptr);
+        QCOMPARE(table->Cells(0, 0), std::string("Funktion 1"));
+        QCOMPARE(table->Cells(0, 10), std::string("Lesen"));
+        QCOMPARE(chart->Series().at(0).Name, std::string("Funktion 1: Vergleiche"));
+        QCOMPARE(memo->Lines().Strings(1),
+                 std::string("Funktion 1: Lesezugriffe wachsen etwa wie n^0,00"));
     }
 };
 
