@@ -2,46 +2,20 @@
 
 #include <utility>
 
-void StepCounts::Add(RecordedStep::Kind kind)
+StepCounts StepCounts::Of(RecordedStep::Kind kind)
 {
     switch (kind) {
     case RecordedStep::Read:
-        ++reads;
-        break;
+        return {.reads = 1};
     case RecordedStep::Write:
-        ++writes;
-        break;
+        return {.writes = 1};
     case RecordedStep::Swap:
-        reads += 2;
-        writes += 2;
-        ++swaps;
-        break;
+        return {.reads = 2, .writes = 2, .swaps = 1};
     case RecordedStep::Less:
     case RecordedStep::Equal:
-        ++comparisons;
-        break;
+        return {.comparisons = 1};
     }
-}
-
-void StepCounts::Remove(RecordedStep::Kind kind)
-{
-    switch (kind) {
-    case RecordedStep::Read:
-        --reads;
-        break;
-    case RecordedStep::Write:
-        --writes;
-        break;
-    case RecordedStep::Swap:
-        reads -= 2;
-        writes -= 2;
-        --swaps;
-        break;
-    case RecordedStep::Less:
-    case RecordedStep::Equal:
-        --comparisons;
-        break;
-    }
+    return {};
 }
 
 StepCounts &StepCounts::operator+=(const StepCounts &other)
@@ -51,6 +25,23 @@ StepCounts &StepCounts::operator+=(const StepCounts &other)
     writes += other.writes;
     swaps += other.swaps;
     return *this;
+}
+
+StepCounts &StepCounts::operator-=(const StepCounts &other)
+{
+    comparisons -= other.comparisons;
+    reads -= other.reads;
+    writes -= other.writes;
+    swaps -= other.swaps;
+    return *this;
+}
+
+std::string CountsText(const StepCounts &counts)
+{
+    return "Vergleiche: " + std::to_string(counts.comparisons) +
+           ", Lesen: " + std::to_string(counts.reads) +
+           ", Schreiben: " + std::to_string(counts.writes) +
+           ", Vertauschungen: " + std::to_string(counts.swaps);
 }
 
 // The steps' room is taken at once: only the pages the steps fill become memory, and the steps

@@ -26,11 +26,17 @@ struct StepCounts
 {
     std::uint64_t comparisons = 0, reads = 0, writes = 0, swaps = 0;
 
-    void Add(RecordedStep::Kind kind);
-    void Remove(RecordedStep::Kind kind);
+    // What one step of the kind counts.
+    static StepCounts Of(RecordedStep::Kind kind);
+    void Add(RecordedStep::Kind kind) { *this += Of(kind); }
+    void Remove(RecordedStep::Kind kind) { *this -= Of(kind); }
     StepCounts &operator+=(const StepCounts &other);
+    StepCounts &operator-=(const StepCounts &other);
     bool operator==(const StepCounts &) const = default;
 };
+
+// The counts in one line: "Vergleiche: 45, Lesen: 90, Schreiben: 36, Vertauschungen: 18".
+std::string CountsText(const StepCounts &counts);
 
 // What one run did: the array before it and each step. A long run keeps its first MaxSteps
 // steps; of the steps after them it keeps only the counts, so that the counts of the whole run

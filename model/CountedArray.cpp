@@ -123,10 +123,8 @@ void CountedArray::SettleCut()
     }
     const StepCounts now = Counted();
     StepCounts dropped = cutRecord_->Dropped();
-    dropped.comparisons += now.comparisons - countedAtCut_.comparisons;
-    dropped.reads += now.reads - countedAtCut_.reads;
-    dropped.writes += now.writes - countedAtCut_.writes;
-    dropped.swaps += now.swaps - countedAtCut_.swaps;
+    dropped += now;
+    dropped -= countedAtCut_;
     cutRecord_->SetDropped(dropped);
     countedAtCut_ = now;
 }
@@ -220,10 +218,7 @@ void CountedArray::StartCounting()
 
 std::string CountedArray::Report() const
 {
-    return "Vergleiche: " + std::to_string(Comparisons()) + ", Lesen: " + std::to_string(Reads()) +
-           ", Schreiben: " + std::to_string(Writes()) +
-           ", Vertauschungen: " + std::to_string(Swaps()) +
-           ", Zeit: " + MillisecondsText(Elapsed());
+    return CountsText(Counted()) + ", Zeit: " + MillisecondsText(Elapsed());
 }
 
 std::string MillisecondsText(std::chrono::nanoseconds time)

@@ -5,14 +5,6 @@
 
 namespace {
 
-std::string CountsText(const StepCounts &counts)
-{
-    return "Vergleiche: " + std::to_string(counts.comparisons) +
-           ", Lesen: " + std::to_string(counts.reads) +
-           ", Schreiben: " + std::to_string(counts.writes) +
-           ", Vertauschungen: " + std::to_string(counts.swaps);
-}
-
 // The positions a step marks, and as what.
 void Mark(TArrayBars &bars, const RecordedStep *step)
 {
