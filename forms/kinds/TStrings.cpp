@@ -15,19 +15,23 @@ void TStrings::Clear()
     lines_.clear();
 }
 
-const std::string &TStrings::Strings(int index) const
+std::size_t TStrings::Checked(int index) const
 {
     if (index < 0 || index >= Count()) {
         throw std::out_of_range(std::string(indexName_) + " außerhalb des gültigen Bereichs (" +
                                 std::to_string(index) + ")");
     }
-    return lines_[static_cast<std::size_t>(index)];
+    return static_cast<std::size_t>(index);
+}
+
+const std::string &TStrings::Strings(int index) const
+{
+    return lines_[Checked(index)];
 }
 
 void TStrings::SetStrings(int index, std::string line)
 {
-    Strings(index); // the check
-    lines_[static_cast<std::size_t>(index)] = std::move(line);
+    lines_[Checked(index)] = std::move(line);
     Replaced(index);
 }
 

@@ -34,6 +34,9 @@ protected:
     std::string TextFrom(std::size_t first) const;
 
 private:
+    // The index of a line as a place in lines_; throws std::out_of_range where it is none.
+    std::size_t Checked(int index) const;
+
     const char *indexName_;
     std::vector<std::string> lines_;
 };
